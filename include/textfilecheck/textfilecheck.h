@@ -1,0 +1,79 @@
+/*
+ * textfilecheck: analyse one plain-text file and write a statistics report.
+ *
+ * This is the library's only public header, usable from C11 and C++. The
+ * library exports exactly one function, TextFileCheck; everything else in it
+ * is hidden.
+ */
+#ifndef TEXTFILECHECK_TEXTFILECHECK_H
+#define TEXTFILECHECK_TEXTFILECHECK_H
+
+#include <stdint.h>
+
+#include "textfilecheck/textfilecheck_version.h"
+
+#ifndef __cplusplus
+#include <uchar.h> /* char16_t in C11 */
+#endif
+
+#if defined(TEXTFILECHECK_STATIC)
+#define TEXTFILECHECK_API
+#elif defined(_WIN32)
+#if defined(TEXTFILECHECK_BUILDING)
+#define TEXTFILECHECK_API __declspec(dllexport)
+#else
+#define TEXTFILECHECK_API __declspec(dllimport)
+#endif
+#else
+#define TEXTFILECHECK_API __attribute__((visibility("default")))
+#endif
+
+/* Result of a call that scanned the whole input and wrote the whole report. */
+#define TEXTFILECHECK_RESULT_SUCCESS 999
+/* Result of a call that did no analysis or could not finish it. */
+#define TEXTFILECHECK_RESULT_FAILURE 1
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Reads the text file at inputPath once and writes a fixed-layout statistics
+ * report into the file at outputPath, which is created or emptied.
+ *
+ * Arguments: two zero-terminated strings of UTF-16 code units. The caller
+ * owns both and they are only read during the call. Each path is converted to
+ * the narrow encoding that the platform's file functions take (UTF-8 on
+ * Linux, where a lone surrogate U+DC80..U+DCFF stands for the raw byte
+ * 0x80..0xFF so that any file name can be given; the ANSI code page on
+ * Windows). A converted path may be at most 199 bytes long. A null pointer
+ * counts as an empty path.
+ *
+ * Console: before the scan "Analyzing file: <input>" and "Please wait..." on
+ * standard output; after the report "Analysis complete!" and
+ * "Report saved to: <report>". On failure one line on standard error and
+ * nothing on standard output after it:
+ *   "Error: Cannot open file '<input>'"          input missing, unreadable,
+ *                                                 a directory or path too long;
+ *   "Error: Cannot create output file '<report>'" report cannot be created,
+ *                                                 path too long, or it names
+ *                                                 the input file itself;
+ *   "Error: Cannot read file '<input>'"          reading the input failed;
+ *   "Error: Cannot write output file '<report>'" writing or closing the
+ *                                                 report failed.
+ *
+ * Result: TEXTFILECHECK_RESULT_SUCCESS (999) when the whole input was read
+ * and the whole report written and closed; TEXTFILECHECK_RESULT_FAILURE (1)
+ * otherwise. When the input cannot be opened no report file is touched.
+ *
+ * The call keeps all its state on the calling thread's stack (about 80 KiB)
+ * and allocates at most one short-lived block, so calls on different threads
+ * may run at the same time; only their console lines may interleave.
+ */
+TEXTFILECHECK_API int32_t TextFileCheck(const char16_t *inputPath, const char16_t *outputPath);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TEXTFILECHECK_TEXTFILECHECK_H */

@@ -1,0 +1,20 @@
+#include "platform/file_identity.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace textfilecheck {
+
+bool IsDirectoryStream(std::FILE* stream) {
+    struct stat status {};
+    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsSameFile(std::FILE* stream, const char* path) {
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fileno(stream), &opened) != 0 || stat(path, &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace textfilecheck

@@ -1,0 +1,24 @@
+// Conversion of the caller's UTF-16 paths into the narrow encoding that the
+// platform's file functions take.
+#ifndef TEXTFILECHECK_PLATFORM_PATH_CONVERSION_H
+#define TEXTFILECHECK_PLATFORM_PATH_CONVERSION_H
+
+#include <cstddef>
+
+namespace textfilecheck {
+
+// Converts the zero-terminated UTF-16 path (null counts as empty) and writes
+// as much of it as fits into buffer, never splitting a character, always
+// zero-terminated; capacity must be at least 1. Returns the length in bytes
+// of the whole conversion without its zero byte, so a result of capacity or
+// more means the path did not fit.
+//
+// On Linux the narrow form is UTF-8: surrogate pairs are decoded, a lone
+// surrogate U+DC80..U+DCFF becomes the single byte 0x80..0xFF (the form in
+// which a host passes file-name bytes that are not UTF-8), and any other lone
+// surrogate becomes '?'. On Windows it is the ANSI code page.
+std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t capacity);
+
+}  // namespace textfilecheck
+
+#endif

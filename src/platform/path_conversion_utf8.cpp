@@ -1,0 +1,78 @@
+#include "platform/path_conversion.h"
+
+#include <cstdint>
+
+namespace textfilecheck {
+
+namespace {
+
+constexpr char DEFAULT_CHARACTER = '?';
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Encodes the character that starts at path[*index], advances *index past it,
+// and returns its 1 to 4 bytes in encoded.
+std::size_t EncodeNext(const char16_t* path, std::size_t* index, char encoded[4]) {
+    const char16_t unit = path[*index];
+    ++*index;
+    std::uint32_t codePoint = unit;
+    if (IsHighSurrogate(unit) && IsLowSurrogate(path[*index])) {
+        codePoint = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                    (static_cast<std::uint32_t>(path[*index]) - 0xDC00);
+        ++*index;
+    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+        encoded[0] = static_cast<char>(unit - 0xDC00);  // an escaped raw byte
+        return 1;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+        encoded[0] = DEFAULT_CHARACTER;
+        return 1;
+    }
+
+    if (codePoint < 0x80) {
+        encoded[0] = static_cast<char>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        encoded[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        encoded[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        encoded[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        encoded[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        encoded[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    encoded[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    encoded[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    encoded[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    encoded[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t capacity) {
+    std::size_t total = 0;
+    std::size_t written = 0;
+    bool full = false;
+    if (path != nullptr) {
+        std::size_t index = 0;
+        while (path[index] != 0) {
+            char encoded[4];
+            const std::size_t size = EncodeNext(path, &index, encoded);
+            total += size;
+            if (full || written + size >= capacity) {
+                full = true;  // keep counting, but never write a partial character
+                continue;
+            }
+            for (std::size_t i = 0; i < size; ++i) buffer[written + i] = encoded[i];
+            written += size;
+        }
+    }
+    buffer[written] = '\0';
+    return total;
+}
+
+}  // namespace textfilecheck

@@ -1,0 +1,182 @@
+#include "report/report_writer.h"
+
+#include <cinttypes>
+
+#include "report/derived_metrics.h"
+#include "report/frequency_listings.h"
+
+// Counters are 64-bit; PRId64 prints the same decimal digits on every
+// platform, whatever the width of long there.
+#define COUNT "%" PRId64
+
+namespace textfilecheck {
+
+namespace {
+
+Count Smaller(Count a, Count b) { return a < b ? a : b; }
+
+const char* ReadingLevelLine(ReadingLevel level) {
+    switch (level) {
+    case ReadingLevel::VeryEasy: return "  Reading Level:            Very Easy (5th grade)\n";
+    case ReadingLevel::Easy: return "  Reading Level:            Easy (6th grade)\n";
+    case ReadingLevel::FairlyEasy: return "  Reading Level:            Fairly Easy (7th grade)\n";
+    case ReadingLevel::Standard: return "  Reading Level:            Standard (8th-9th grade)\n";
+    case ReadingLevel::FairlyDifficult: return "  Reading Level:            Fairly Difficult (10th-12th grade)\n";
+    case ReadingLevel::Difficult: return "  Reading Level:            Difficult (College)\n";
+    case ReadingLevel::VeryDifficult: break;
+    }
+    return "  Reading Level:            Very Difficult (College graduate)\n";
+}
+
+void WriteHeader(std::FILE* out, const char* inputPath) {
+    WriteRuleLine(out);
+    std::fprintf(out, "                     TEXT FILE ANALYSIS REPORT\n");
+    WriteRuleLine(out);
+    std::fprintf(out, "File: %s\n\n", inputPath);
+}
+
+void WriteBasicStatistics(std::FILE* out, const TextStatistics& s) {
+    std::fprintf(out, "BASIC STATISTICS:\n");
+    std::fprintf(out, "  Total Lines:              " COUNT "\n", s.totalLines);
+    std::fprintf(out, "  Blank Lines:              " COUNT "\n", s.blankLines);
+    std::fprintf(out, "  Non-blank Lines:          " COUNT "\n", s.totalLines - s.blankLines);
+    std::fprintf(out, "  Total Words:              " COUNT "\n", s.totalWords);
+    std::fprintf(out, "  Unique Words:             " COUNT "\n", s.uniqueWords);
+    std::fprintf(out, "  Total Characters:         " COUNT " (excluding spaces/newlines)\n", s.totalChars);
+    std::fprintf(out, "  Total Characters:         " COUNT " (including spaces/newlines)\n", s.totalCharsWithSpaces);
+    std::fprintf(out, "  Total Whitespace:         " COUNT "\n", s.whitespaceCount);
+    std::fprintf(out, "  Total Sentences:          " COUNT "\n", s.totalSentences);
+    std::fprintf(out, "  Total Paragraphs:         " COUNT "\n", s.totalParagraphs);
+    std::fprintf(out, "\n");
+}
+
+void WriteCharacterBreakdown(std::FILE* out, const TextStatistics& s) {
+    std::fprintf(out, "CHARACTER BREAKDOWN:\n");
+    std::fprintf(out, "  Alphabetic Characters:    " COUNT "\n", s.upperCount + s.lowerCount);
+    std::fprintf(out, "  Uppercase Letters:        " COUNT "\n", s.upperCount);
+    std::fprintf(out, "  Lowercase Letters:        " COUNT "\n", s.lowerCount);
+    std::fprintf(out, "  Vowels:                   " COUNT "\n", s.vowelCount);
+    std::fprintf(out, "  Consonants:               " COUNT "\n", s.consonantCount);
+    std::fprintf(out, "  Digits:                   " COUNT "\n", s.digitCount);
+    std::fprintf(out, "  Special Characters:       " COUNT "\n", s.specialCount);
+    std::fprintf(out, "\n");
+}
+
+void WriteWhitespaceAnalysis(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
+    std::fprintf(out, "WHITESPACE ANALYSIS:\n");
+    std::fprintf(out, "  Spaces:                   " COUNT "\n", s.spaceCount);
+    std::fprintf(out, "  Tabs:                     " COUNT "\n", s.tabCount);
+    std::fprintf(out, "  Space/Tab Ratio:          %.2f spaces per tab\n", m.spacesPerTab);
+    std::fprintf(out, "\n");
+}
+
+void WritePunctuationBreakdown(std::FILE* out, const TextStatistics& s) {
+    std::fprintf(out, "PUNCTUATION BREAKDOWN:\n");
+    std::fprintf(out, "  Periods (.):              " COUNT "\n", s.periodCount);
+    std::fprintf(out, "  Commas (,):               " COUNT "\n", s.commaCount);
+    std::fprintf(out, "  Semicolons (;):           " COUNT "\n", s.semicolonCount);
+    std::fprintf(out, "  Colons (:):               " COUNT "\n", s.colonCount);
+    std::fprintf(out, "  Question Marks (?):       " COUNT "\n", s.questionCount);
+    std::fprintf(out, "  Exclamation Marks (!):    " COUNT "\n", s.exclamationCount);
+    std::fprintf(out, "  Apostrophes ('):          " COUNT "\n", s.apostropheCount);
+    std::fprintf(out, "  Quotation Marks (\"):     " COUNT "\n", s.quoteCount);
+    std::fprintf(out, "  Hyphens (-):              " COUNT "\n", s.hyphenCount);
+    std::fprintf(out, "\n");
+}
+
+void WriteBracketAnalysis(std::FILE* out, const TextStatistics& s) {
+    std::fprintf(out, "BRACKET ANALYSIS:\n");
+    std::fprintf(out, "  Opening Parentheses (():  " COUNT "\n", s.openParenCount);
+    std::fprintf(out, "  Closing Parentheses ()):  " COUNT "\n", s.closeParenCount);
+    std::fprintf(out, "  Parentheses Pairs:        " COUNT " matched\n", Smaller(s.openParenCount, s.closeParenCount));
+    std::fprintf(out, "  Opening Brackets ([):     " COUNT "\n", s.openBracketCount);
+    std::fprintf(out, "  Closing Brackets (]):     " COUNT "\n", s.closeBracketCount);
+    std::fprintf(out, "  Bracket Pairs:            " COUNT " matched\n", Smaller(s.openBracketCount, s.closeBracketCount));
+    std::fprintf(out, "  Opening Braces ({):       " COUNT "\n", s.openBraceCount);
+    std::fprintf(out, "  Closing Braces (}):       " COUNT "\n", s.closeBraceCount);
+    std::fprintf(out, "  Brace Pairs:              " COUNT " matched\n", Smaller(s.openBraceCount, s.closeBraceCount));
+    std::fprintf(out, "  Total Bracket Pairs:      " COUNT "\n", s.bracketCount / 2);
+    std::fprintf(out, "\n");
+}
+
+void WriteWordAnalysis(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
+    std::fprintf(out, "WORD ANALYSIS:\n");
+    std::fprintf(out, "  Longest Word Length:      " COUNT " characters\n", s.longestWord);
+    std::fprintf(out, "  Shortest Word Length:     " COUNT " characters\n", s.shortestWord);
+    std::fprintf(out, "  Contractions:             " COUNT " (words with apostrophes)\n", s.contractionCount);
+    std::fprintf(out, "  Vocabulary Diversity:     %.2f%% (unique/total words)\n", m.vocabularyDiversity);
+    std::fprintf(out, "\n");
+}
+
+void WriteLineStatistics(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
+    std::fprintf(out, "LINE STATISTICS:\n");
+    std::fprintf(out, "  Longest Line Length:      " COUNT " characters\n", s.longestLine);
+    std::fprintf(out, "  Shortest Line Length:     " COUNT " characters\n", s.shortestLine);
+    std::fprintf(out, "  Average Line Length:      %.2f characters\n", m.averageLineLength);
+    std::fprintf(out, "\n");
+}
+
+void WriteAverageStatistics(std::FILE* out, const DerivedMetrics& m) {
+    std::fprintf(out, "AVERAGE STATISTICS:\n");
+    std::fprintf(out, "  Average Word Length:      %.2f characters\n", m.averageWordLength);
+    std::fprintf(out, "  Words per Line:           %.2f\n", m.wordsPerLine);
+    std::fprintf(out, "  Words per Sentence:       %.2f\n", m.wordsPerSentence);
+    std::fprintf(out, "  Average Sentence Length:  %.2f characters\n", m.averageSentenceLength);
+    std::fprintf(out, "\n");
+}
+
+// Written only when the text has letters.
+void WriteLetterCaseRatio(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
+    if (s.upperCount + s.lowerCount <= 0) return;
+    std::fprintf(out, "LETTER CASE RATIO:\n");
+    std::fprintf(out, "  Uppercase Percentage:    %.2f%%\n", m.uppercasePercentage);
+    std::fprintf(out, "  Lowercase Percentage:    %.2f%%\n", m.lowercasePercentage);
+    std::fprintf(out, "\n");
+}
+
+// Written only when the text has vowels or consonants.
+void WriteVowelConsonantAnalysis(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
+    if (s.vowelCount + s.consonantCount <= 0) return;
+    std::fprintf(out, "VOWEL/CONSONANT ANALYSIS:\n");
+    std::fprintf(out, "  Vowel Percentage:        %.2f%%\n", m.vowelPercentage);
+    std::fprintf(out, "  Consonant Percentage:    %.2f%%\n", m.consonantPercentage);
+    std::fprintf(out, "  Vowel/Consonant Ratio:   %.3f\n", m.vowelConsonantRatio);
+    std::fprintf(out, "\n");
+}
+
+void WriteReadabilityMetrics(std::FILE* out, const DerivedMetrics& m) {
+    std::fprintf(out, "READABILITY METRICS:\n");
+    std::fprintf(out, "  Flesch Reading Ease:      %.2f (0=hard, 100=easy)\n", m.readingEase);
+    std::fputs(ReadingLevelLine(ClassifyReadingLevel(m.readingEase)), out);
+    std::fprintf(out, "\n");
+}
+
+}  // namespace
+
+void WriteRuleLine(std::FILE* output) {
+    char line[RULE_LINE_WIDTH + 2];
+    for (int i = 0; i < RULE_LINE_WIDTH; ++i) line[i] = '=';
+    line[RULE_LINE_WIDTH] = '\n';
+    line[RULE_LINE_WIDTH + 1] = '\0';
+    std::fputs(line, output);
+}
+
+void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats) {
+    const DerivedMetrics metrics = ComputeDerivedMetrics(stats);
+    WriteHeader(output, inputPath);
+    WriteBasicStatistics(output, stats);
+    WriteCharacterBreakdown(output, stats);
+    WriteWhitespaceAnalysis(output, stats, metrics);
+    WritePunctuationBreakdown(output, stats);
+    WriteBracketAnalysis(output, stats);
+    WriteWordAnalysis(output, stats, metrics);
+    WriteLineStatistics(output, stats, metrics);
+    WriteAverageStatistics(output, metrics);
+    WriteLetterCaseRatio(output, stats, metrics);
+    WriteVowelConsonantAnalysis(output, stats, metrics);
+    WriteReadabilityMetrics(output, metrics);
+    WriteFrequencyListings(output, stats);
+    WriteRuleLine(output);
+}
+
+}  // namespace textfilecheck

@@ -1,0 +1,22 @@
+// The report file: header, fixed sections, listings and closing rule line.
+#ifndef TEXTFILECHECK_REPORT_REPORT_WRITER_H
+#define TEXTFILECHECK_REPORT_REPORT_WRITER_H
+
+#include <cstdio>
+
+#include "entry/text_statistics.h"
+
+namespace textfilecheck {
+
+constexpr int RULE_LINE_WIDTH = 70;
+
+// Writes RULE_LINE_WIDTH equals signs and a newline.
+void WriteRuleLine(std::FILE* output);
+
+// Writes the whole report for a filled record, top to bottom; inputPath is
+// shown as given. Print results are left to the caller to check (ferror).
+void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats);
+
+}  // namespace textfilecheck
+
+#endif

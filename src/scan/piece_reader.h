@@ -1,0 +1,35 @@
+// Reads a stream in the pieces that fgets(buffer, LINE_BUFFER_SIZE, stream)
+// would deliver, from a larger buffer: up to and including the first newline,
+// at most LINE_BUFFER_SIZE - 1 bytes, NUL bytes included. One fread per
+// READ_BUFFER_SIZE bytes replaces one fgets call per piece.
+#ifndef TEXTFILECHECK_SCAN_PIECE_READER_H
+#define TEXTFILECHECK_SCAN_PIECE_READER_H
+
+#include <cstddef>
+#include <cstdio>
+
+#include "entry/text_statistics.h"
+
+namespace textfilecheck {
+
+constexpr std::size_t MAX_PIECE_LENGTH = LINE_BUFFER_SIZE - 1;
+constexpr std::size_t READ_BUFFER_SIZE = 32 * 1024;
+
+struct PieceReader {
+    std::FILE* stream;
+    std::size_t begin;  // first byte not yet delivered
+    std::size_t end;    // end of the bytes read so far
+    bool drained;       // the stream has reported its end (or an error)
+    unsigned char buffer[READ_BUFFER_SIZE];
+};
+
+void StartPieceReader(PieceReader& reader, std::FILE* stream);
+
+// Points piece at the next piece and returns its length, 1 to
+// MAX_PIECE_LENGTH; returns 0 at the end of the input. Whether the end came
+// from an error is the stream's ferror.
+std::size_t NextPiece(PieceReader& reader, const unsigned char** piece);
+
+}  // namespace textfilecheck
+
+#endif

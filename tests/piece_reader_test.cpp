@@ -1,0 +1,84 @@
+// The buffered piece reader must deliver exactly the pieces that
+// fgets(buffer, 80, stream) delivers, NUL bytes included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/piece_reader.h"
+
+namespace textfilecheck {
+namespace {
+
+std::FILE* StreamOf(const std::string& bytes) {
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+// What fgets delivers. Its result is zero-terminated and may hold NULs, so
+// the length of each piece comes from the stream position instead.
+std::vector<std::string> PiecesByFgets(const std::string& bytes) {
+    std::FILE* stream = StreamOf(bytes);
+    std::vector<std::string> pieces;
+    char buffer[LINE_BUFFER_SIZE];
+    long before = std::ftell(stream);
+    while (std::fgets(buffer, LINE_BUFFER_SIZE, stream) != nullptr) {
+        const long after = std::ftell(stream);
+        pieces.emplace_back(buffer, static_cast<std::size_t>(after - before));
+        before = after;
+    }
+    std::fclose(stream);
+    return pieces;
+}
+
+std::vector<std::string> PiecesByReader(const std::string& bytes) {
+    std::FILE* stream = StreamOf(bytes);
+    auto reader = std::make_unique<PieceReader>();
+    StartPieceReader(*reader, stream);
+    std::vector<std::string> pieces;
+    const unsigned char* piece = nullptr;
+    while (std::size_t length = NextPiece(*reader, &piece))
+        pieces.emplace_back(reinterpret_cast<const char*>(piece), length);
+    std::fclose(stream);
+    return pieces;
+}
+
+TEST(PieceReader, MatchesFgetsOnShapedInputs) {
+    const std::vector<std::string> inputs = {
+        "",
+        "\n",
+        "no newline",
+        std::string(79, 'a'),
+        std::string(79, 'a') + "\n",
+        std::string(78, 'a') + "\n",
+        std::string(80, 'a'),
+        std::string(500, 'x') + "\n\n",
+        std::string("a\0b\nc\0\0\n\0", 10),
+        std::string(READ_BUFFER_SIZE - 3, 'q') + "\nafter the refill\n",
+    };
+    for (const std::string& input : inputs) EXPECT_EQ(PiecesByReader(input), PiecesByFgets(input));
+}
+
+// Random bytes biased towards newlines and NULs, with lengths around the
+// reader's buffer size so that pieces straddle refills.
+TEST(PieceReader, MatchesFgetsOnRandomInputs) {
+    std::mt19937 random(20261222u);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t size = random() % (3 * READ_BUFFER_SIZE);
+        const unsigned newlineOdds = 1 + random() % 200;
+        std::string input(size, '\0');
+        for (char& byte : input) {
+            const unsigned roll = random() % newlineOdds;
+            byte = roll == 0 ? '\n' : roll == 1 ? '\0' : static_cast<char>(random() % 256);
+        }
+        ASSERT_EQ(PiecesByReader(input), PiecesByFgets(input)) << "round " << round << ", size " << size;
+    }
+}
+
+}  // namespace
+}  // namespace textfilecheck

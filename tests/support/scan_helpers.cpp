@@ -1,0 +1,100 @@
+#include "support/scan_helpers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "report/report_writer.h"
+#include "scan/text_scanner.h"
+
+namespace textfilecheck::testing {
+
+std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
+    auto stats = std::make_unique<TextStatistics>();
+    ResetStatistics(*stats);
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) throw std::runtime_error("tmpfile failed");
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    ScanText(stream, *stats);
+    std::fclose(stream);
+    return stats;
+}
+
+std::string ReportFor(const std::string& bytes, const char* path) {
+    const auto stats = ScanBytes(bytes);
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) throw std::runtime_error("tmpfile failed");
+    WriteReport(stream, path, *stats);
+    std::string report;
+    const long size = std::ftell(stream);
+    report.resize(static_cast<std::size_t>(size));
+    std::rewind(stream);
+    const std::size_t got = std::fread(&report[0], 1, report.size(), stream);
+    report.resize(got);
+    std::fclose(stream);
+    return report;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+ScratchFolder::ScratchFolder() {
+    std::random_device entropy;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        std::ostringstream name;
+        name << "textfilecheck-test-" << std::hex << entropy() << entropy();
+        const auto candidate = base / name.str();
+        if (std::filesystem::create_directory(candidate)) {
+            root_ = candidate.string();
+            return;
+        }
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(root_, error);
+}
+
+std::u16string Utf16(const std::string& utf8) {
+    std::u16string result;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t code = lead;
+        std::size_t size = 1;
+        if (lead >= 0xF0) { code = lead & 0x07; size = 4; }
+        else if (lead >= 0xE0) { code = lead & 0x0F; size = 3; }
+        else if (lead >= 0xC0) { code = lead & 0x1F; size = 2; }
+        for (std::size_t k = 1; k < size; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(code));
+        }
+        i += size;
+    }
+    return result;
+}
+
+}  // namespace textfilecheck::testing

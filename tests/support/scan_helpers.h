@@ -1,0 +1,43 @@
+// Small helpers shared by the tests: scanning bytes held in memory, files in
+// a per-test scratch folder, and whole-file reads.
+#ifndef TEXTFILECHECK_TESTS_SCAN_HELPERS_H
+#define TEXTFILECHECK_TESTS_SCAN_HELPERS_H
+
+#include <memory>
+#include <string>
+
+#include "entry/text_statistics.h"
+
+namespace textfilecheck::testing {
+
+// Writes bytes to a temporary stream, resets a record and scans it, exactly as
+// one run of the library would.
+std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
+
+// The whole report WriteReport gives for bytes, shown as coming from path.
+std::string ReportFor(const std::string& bytes, const char* path = "input.txt");
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// A fresh, empty folder for one test, removed again when it goes out of scope.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path(const std::string& name) const { return root_ + "/" + name; }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+// UTF-16 form of an ASCII or UTF-8 path, as a host would pass it.
+std::u16string Utf16(const std::string& utf8);
+
+}  // namespace textfilecheck::testing
+
+#endif

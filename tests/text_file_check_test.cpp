@@ -1,0 +1,207 @@
+// The exported entry point: console lines, result codes, and what happens to
+// the files on every path, failures included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/scan_helpers.h"
+#include "textfilecheck/textfilecheck.h"
+
+namespace textfilecheck {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::Utf16;
+using testing::WriteFile;
+
+struct Outcome {
+    int32_t result;
+    std::string out;
+    std::string err;
+};
+
+Outcome Call(const char16_t* input, const char16_t* output) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int32_t result = TextFileCheck(input, output);
+    Outcome outcome{result, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    return outcome;
+}
+
+Outcome Call(const std::string& input, const std::string& output) {
+    return Call(Utf16(input).c_str(), Utf16(output).c_str());
+}
+
+class TextFileCheckTest : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string input = folder.Path("input.txt");
+    std::string report = folder.Path("report.txt");
+};
+
+TEST_F(TextFileCheckTest, SuccessWritesReportAndFourProgressLines) {
+    WriteFile(input, "Tea is ready.\n");
+    const Outcome outcome = Call(input, report);
+    EXPECT_EQ(outcome.result, 999);
+    EXPECT_EQ(outcome.out, "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " +
+                               report + "\n");
+    EXPECT_EQ(outcome.err, "");
+    const std::string written = ReadFile(report);
+    EXPECT_NE(written.find("File: " + input + "\n"), std::string::npos);
+    EXPECT_NE(written.find("  Total Words:              3\n"), std::string::npos);
+}
+
+TEST_F(TextFileCheckTest, EmptyInputIsNoError) {
+    WriteFile(input, "");
+    const Outcome outcome = Call(input, report);
+    EXPECT_EQ(outcome.result, 999);
+    EXPECT_NE(ReadFile(report).find("  Total Lines:              0\n"), std::string::npos);
+}
+
+TEST_F(TextFileCheckTest, MissingInputTouchesNoFile) {
+    WriteFile(report, "keep me");
+    const Outcome outcome = Call(folder.Path("missing.txt"), report);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path("missing.txt") + "'\n");
+    EXPECT_EQ(ReadFile(report), "keep me");
+}
+
+TEST_F(TextFileCheckTest, MissingInputCreatesNoReport) {
+    Call(folder.Path("missing.txt"), report);
+    EXPECT_FALSE(FileExists(report));
+}
+
+TEST_F(TextFileCheckTest, ReportInMissingFolder) {
+    WriteFile(input, "x\n");
+    const std::string bad = folder.Path("no/such/folder/report.txt");
+    const Outcome outcome = Call(input, bad);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + bad + "'\n");
+}
+
+TEST_F(TextFileCheckTest, BothBadOnlyInputReported) {
+    const Outcome outcome = Call(folder.Path("missing.txt"), folder.Path("no/dir/r.txt"));
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path("missing.txt") + "'\n");
+}
+
+TEST_F(TextFileCheckTest, EmptyAndNullPathsAreOpenFailures) {
+    WriteFile(input, "x\n");
+    EXPECT_EQ(Call(u"", Utf16(report).c_str()).err, "Error: Cannot open file ''\n");
+    EXPECT_EQ(Call(nullptr, Utf16(report).c_str()).err, "Error: Cannot open file ''\n");
+    const Outcome nullReport = Call(Utf16(input).c_str(), nullptr);
+    EXPECT_EQ(nullReport.result, 1);
+    EXPECT_EQ(nullReport.err, "Error: Cannot create output file ''\n");
+    EXPECT_FALSE(FileExists(report));
+}
+
+TEST_F(TextFileCheckTest, ExistingReportIsRewrittenAndRunsRepeat) {
+    WriteFile(input, "alpha beta\n");
+    WriteFile(report, std::string(10000, '#'));
+    ASSERT_EQ(Call(input, report).result, 999);
+    const std::string first = ReadFile(report);
+    EXPECT_EQ(first.find('#'), std::string::npos);
+    EXPECT_EQ(first.substr(0, 70), std::string(70, '='));
+    ASSERT_EQ(Call(input, report).result, 999);
+    EXPECT_EQ(ReadFile(report), first);
+}
+
+// A path of n bytes made of a folder name padded out with 'd's.
+std::string PathOfLength(const ScratchFolder& folder, std::size_t length) {
+    const std::string prefix = folder.root() + "/";
+    return prefix + std::string(length - prefix.size(), 'd');
+}
+
+TEST_F(TextFileCheckTest, PathOf199BytesFits) {
+    const std::string longInput = PathOfLength(folder, 199);
+    WriteFile(longInput, "fits\n");
+    EXPECT_EQ(Call(longInput, report).result, 999);
+}
+
+TEST_F(TextFileCheckTest, OverlongInputPathRefusedWhole) {
+    const std::string longInput = PathOfLength(folder, 200);
+    WriteFile(longInput, "too long\n");
+    const Outcome outcome = Call(longInput, report);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + longInput + "'\n");
+    EXPECT_FALSE(FileExists(report));
+}
+
+TEST_F(TextFileCheckTest, OverlongReportPathCreatesNothing) {
+    WriteFile(input, "x\n");
+    const std::string longReport = PathOfLength(folder, 250);
+    const Outcome outcome = Call(input, longReport);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + longReport + "'\n");
+    EXPECT_FALSE(FileExists(longReport));
+}
+
+TEST_F(TextFileCheckTest, MultiByteCharactersCountTowardsTheLimit) {
+    // 66 three-byte characters are 198 bytes: too long once the folder is added.
+    std::string name;
+    for (int i = 0; i < 66; ++i) name += "\xE4\xB8\xAD";
+    const Outcome outcome = Call(folder.Path(name), report);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path(name) + "'\n");
+}
+
+TEST_F(TextFileCheckTest, ReportNamingTheInputIsRefused) {
+    const std::string text = "precious words\n";
+    WriteFile(input, text);
+    std::filesystem::create_symlink(input, folder.Path("link.txt"));
+    std::filesystem::create_hard_link(input, folder.Path("hard.txt"));
+    for (const std::string& same : {input, folder.Path("link.txt"), folder.Path("hard.txt"),
+                                    folder.root() + "/./input.txt"}) {
+        const Outcome outcome = Call(input, same);
+        EXPECT_EQ(outcome.result, 1) << same;
+        EXPECT_EQ(outcome.out, "") << same;
+        EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + same + "'\n");
+        EXPECT_EQ(ReadFile(input), text);
+    }
+}
+
+TEST_F(TextFileCheckTest, DirectoryInputCannotBeOpened) {
+    const Outcome outcome = Call(folder.root(), report);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.root() + "'\n");
+    EXPECT_FALSE(FileExists(report));
+}
+
+TEST_F(TextFileCheckTest, ReadErrorIsAFailure) {
+    // Reading this process's memory file at offset 0 fails with EIO.
+    const Outcome outcome = Call("/proc/self/mem", report);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.out, "Analyzing file: /proc/self/mem\nPlease wait...\n\n");
+    EXPECT_EQ(outcome.err, "Error: Cannot read file '/proc/self/mem'\n");
+}
+
+TEST_F(TextFileCheckTest, WriteErrorIsAFailure) {
+    WriteFile(input, "full disk ahead\n");
+    const Outcome outcome = Call(input, "/dev/full");
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.out, "Analyzing file: " + input + "\nPlease wait...\n\n");
+    EXPECT_EQ(outcome.err, "Error: Cannot write output file '/dev/full'\n");
+    EXPECT_TRUE(FileExists("/dev/full"));
+}
+
+TEST_F(TextFileCheckTest, EscapedBytesReachTheFileSystem) {
+    // The file name holds the byte 0xFF, which is no UTF-8: a host passes it as U+DCFF.
+    const std::string rawName = folder.Path("raw\xFF.txt");
+    WriteFile(rawName, "raw bytes\n");
+    std::u16string wide = Utf16(folder.Path("raw"));
+    wide += u"\xDCFF.txt";
+    ::testing::internal::CaptureStdout();
+    const int32_t result = TextFileCheck(wide.c_str(), Utf16(report).c_str());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 999);
+    EXPECT_EQ(out.substr(0, out.find('\n')), "Analyzing file: " + rawName);
+    EXPECT_NE(ReadFile(report).find("File: " + rawName + "\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace textfilecheck

@@ -1,0 +1,140 @@
+// The word table: first-seen order, counts, the 19-character cut and the
+// capacity limit, and a differential check of the hash index against the
+// plain linear search it replaces.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/word_table.h"
+
+namespace textfilecheck {
+namespace {
+
+std::unique_ptr<TextStatistics> FreshRecord() {
+    auto stats = std::make_unique<TextStatistics>();
+    // Fill the word entries with garbage first: a reset must leave no trace
+    // of an earlier run even though it does not clear them.
+    std::memset(stats->words, 0x5A, sizeof stats->words);
+    ResetStatistics(*stats);
+    return stats;
+}
+
+TEST(ResetStatistics, SetsStartValues) {
+    auto stats = std::make_unique<TextStatistics>();
+    std::memset(stats.get(), 0x7F, sizeof *stats);
+    ResetStatistics(*stats);
+    EXPECT_EQ(stats->shortestLine, 80);
+    EXPECT_EQ(stats->shortestWord, 20);
+    EXPECT_EQ(stats->totalLines, 0);
+    EXPECT_EQ(stats->bracketCount, 0);
+    EXPECT_EQ(stats->uniqueWords, 0);
+    EXPECT_EQ(stats->rankedChars, 0);
+    for (Count count : stats->charFrequency) EXPECT_EQ(count, 0);
+    for (int slot = 0; slot < RANKING_SIZE; ++slot) {
+        EXPECT_EQ(stats->topChars[slot], 0);  // before a scan an empty slot holds 0, not -1
+        EXPECT_EQ(stats->topCharCounts[slot], 0);
+    }
+}
+
+TEST(AddWord, FirstSeenOrderAndCounts) {
+    auto stats = FreshRecord();
+    for (const char* word : {"tea", "is", "tea", "ready", "is", "tea"}) AddWord(*stats, word);
+    ASSERT_EQ(stats->uniqueWords, 3);
+    EXPECT_STREQ(stats->words[0].text, "tea");
+    EXPECT_EQ(stats->words[0].count, 3);
+    EXPECT_STREQ(stats->words[1].text, "is");
+    EXPECT_EQ(stats->words[1].count, 2);
+    EXPECT_STREQ(stats->words[2].text, "ready");
+    EXPECT_EQ(stats->words[2].count, 1);
+}
+
+TEST(AddWord, EmptyWordChangesNothing) {
+    auto stats = FreshRecord();
+    AddWord(*stats, "");
+    EXPECT_EQ(stats->uniqueWords, 0);
+}
+
+TEST(AddWord, ComparisonIsCaseSensitive) {
+    auto stats = FreshRecord();
+    AddWord(*stats, "Word");
+    AddWord(*stats, "word");
+    EXPECT_EQ(stats->uniqueWords, 2);
+}
+
+TEST(AddWord, NineteenCharactersStoredWholeAndLongerCut) {
+    auto stats = FreshRecord();
+    const std::string nineteen(19, 'n');
+    AddWord(*stats, nineteen.c_str());
+    EXPECT_STREQ(stats->words[0].text, nineteen.c_str());
+    EXPECT_EQ(stats->words[0].text[19], '\0');
+    // Two long words that agree in their first 19 characters share one slot.
+    AddWord(*stats, (nineteen + "abc").c_str());
+    AddWord(*stats, (nineteen + "xyz").c_str());
+    EXPECT_EQ(stats->uniqueWords, 1);
+    EXPECT_EQ(stats->words[0].count, 3);
+}
+
+TEST(AddWord, FullTableCountsKnownWordsAndDropsNewOnes) {
+    auto stats = FreshRecord();
+    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) AddWord(*stats, ("k" + std::to_string(i)).c_str());
+    ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
+    AddWord(*stats, "k500");
+    AddWord(*stats, "brandnew");
+    EXPECT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
+    EXPECT_EQ(stats->words[500].count, 2);
+    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) EXPECT_STRNE(stats->words[i].text, "brandnew");
+}
+
+// The table as a plain linear search over the used slots: the reference
+// behaviour that the hash index must reproduce exactly.
+struct LinearTable {
+    std::vector<std::pair<std::string, Count>> entries;
+    void Add(const std::string& word) {
+        if (word.empty()) return;
+        const std::string stored = word.substr(0, MAX_WORD_LENGTH);
+        for (auto& entry : entries)
+            if (entry.first == stored) {
+                ++entry.second;
+                return;
+            }
+        if (entries.size() < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) entries.emplace_back(stored, 1);
+    }
+};
+
+class WordTableDifferential : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordTableDifferential, IndexMatchesLinearSearch) {
+    const int vocabulary = GetParam();
+    std::mt19937 random(static_cast<unsigned>(vocabulary) * 7919u + 17u);
+    std::uniform_int_distribution<int> pick(0, vocabulary - 1);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::vector<std::string> words;
+    for (int i = 0; i < vocabulary; ++i) {
+        std::string word;
+        const int length = 1 + static_cast<int>(random() % 24);  // some beyond 19
+        for (int k = 0; k < length; ++k) word.push_back(static_cast<char>(letter(random)));
+        words.push_back(word);
+    }
+    auto stats = FreshRecord();
+    LinearTable reference;
+    for (int n = 0; n < 20000; ++n) {
+        const std::string& word = words[static_cast<std::size_t>(pick(random))];
+        AddWord(*stats, word.c_str());
+        reference.Add(word);
+    }
+    ASSERT_EQ(stats->uniqueWords, static_cast<Count>(reference.entries.size()));
+    for (std::size_t i = 0; i < reference.entries.size(); ++i) {
+        EXPECT_EQ(stats->words[i].text, reference.entries[i].first) << "slot " << i;
+        EXPECT_EQ(stats->words[i].count, reference.entries[i].second) << "slot " << i;
+    }
+}
+
+// Vocabularies below, at and well beyond the table's capacity.
+INSTANTIATE_TEST_SUITE_P(Vocabularies, WordTableDifferential, ::testing::Values(5, 300, 1000, 1200, 5000));
+
+}  // namespace
+}  // namespace textfilecheck
