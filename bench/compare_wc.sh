@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Compare the wall time of textfilecheck with `wc -lwc` on the same file.
+#
+# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--min-speedup X] [FILE]
+#
+#   -n RUNS          timed rounds (default 5); each round runs, in this order,
+#                    the program, `LC_ALL=C wc -lwc` and `LC_ALL=C.UTF-8 wc -lwc`
+#   -b BINARY        program to time (default: build/cli/textfilecheck under the
+#                    repository root, i.e. this script's folder/..)
+#   --min-speedup X  exit 1 unless the program is at least X times as fast as
+#                    `LC_ALL=C.UTF-8 wc -lwc` (median against median)
+#   FILE             input text; default: a 100 MB text made once by
+#                    bench/make_text.py and cached in
+#                    ${TMPDIR:-/tmp}/textfilecheck-bench
+#
+# The file is read once to warm the page cache and every command is run once
+# untimed before the timed rounds.  Times come from a monotonic clock
+# (Python's time.perf_counter_ns around each child process); MB means 10^6
+# bytes.  A ratio below 1 means the program is faster than wc.
+#
+# Exit status: 0 ok, 1 below --min-speedup, 2 usage error, 3 a command failed.
+
+set -euo pipefail
+
+die() { echo "compare_wc.sh: $1" >&2; exit "${2:-2}"; }
+usage() { sed -n '2,/^$/{s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"; }
+
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$script_dir/.." && pwd)
+
+runs=5
+binary="$root/build/cli/textfilecheck"
+min_speedup=""
+file=""
+
+while (($#)); do
+    case "$1" in
+        -n) (($# >= 2)) || die "-n needs a value"; runs=$2; shift 2 ;;
+        -n*) runs=${1#-n}; shift ;;
+        -b) (($# >= 2)) || die "-b needs a value"; binary=$2; shift 2 ;;
+        -b*) binary=${1#-b}; shift ;;
+        --min-speedup) (($# >= 2)) || die "--min-speedup needs a value"
+                       min_speedup=$2; shift 2 ;;
+        --min-speedup=*) min_speedup=${1#*=}; shift ;;
+        -h|--help) usage; exit 0 ;;
+        --) shift; break ;;
+        -*) die "unknown option: $1 (see --help)" ;;
+        *) break ;;
+    esac
+done
+(($# <= 1)) || die "at most one FILE (see --help)"
+(($# == 1)) && file=$1
+
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "-n must be a positive integer, got '$runs'"
+if [[ -n $min_speedup ]]; then
+    [[ $min_speedup =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] \
+        || die "--min-speedup must be a positive number, got '$min_speedup'"
+fi
+command -v python3 >/dev/null || die "python3 is needed for timing" 3
+[[ -x $binary && ! -d $binary ]] || die "program not found or not executable: $binary" 3
+
+cache_dir="${TMPDIR:-/tmp}/textfilecheck-bench"
+if [[ -z $file ]]; then
+    mkdir -p "$cache_dir"
+    # The cache name carries a hash of the generator so edits regenerate it.
+    gen_hash=$(sha256sum "$script_dir/make_text.py" | cut -c1-12)
+    file="$cache_dir/text-100000000-$gen_hash.txt"
+    if [[ ! -s $file ]]; then
+        echo "making $file ..." >&2
+        python3 "$script_dir/make_text.py" --bytes 100000000 "$file.tmp.$$" \
+            || { rm -f "$file.tmp.$$"; die "make_text.py failed" 3; }
+        mv -f "$file.tmp.$$" "$file"
+    fi
+fi
+[[ -f $file && -r $file ]] || die "not a readable regular file: $file" 3
+
+if ! locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then
+    echo "compare_wc.sh: warning: locale C.UTF-8 not listed by 'locale -a';" \
+         "wc may silently fall back to the C locale" >&2
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/textfilecheck-bench-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Warm the page cache.
+cat "$file" >/dev/null
+
+set +e
+python3 - "$runs" "$binary" "$file" "$work" "$min_speedup" <<'PY'
+import os, subprocess, sys, time
+
+runs = int(sys.argv[1])
+binary, path, work, min_speedup = sys.argv[2:6]
+report = os.path.join(work, "report")
+size = os.path.getsize(path)
+
+def env_with(lc):
+    env = dict(os.environ)
+    env["LC_ALL"] = lc
+    return env
+
+prog_name = os.path.basename(binary)
+commands = [
+    (prog_name, [binary, path, report], None),
+    ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with("C")),
+    ("wc -lwc (LC_ALL=C.UTF-8)", ["wc", "-lwc", path], env_with("C.UTF-8")),
+]
+
+def run(name, argv, env):
+    err_path = os.path.join(work, "stderr")
+    with open(os.devnull, "wb") as out, open(err_path, "wb") as err:
+        t0 = time.perf_counter_ns()
+        rc = subprocess.call(argv, stdout=out, stderr=err, env=env)
+        t1 = time.perf_counter_ns()
+    if rc != 0:
+        with open(err_path, "rb") as f:
+            tail = f.read()[-2000:].decode("utf-8", "replace")
+        sys.stderr.write("compare_wc.sh: command failed (exit %d): %s\n%s"
+                         % (rc, " ".join(argv), tail))
+        sys.exit(3)
+    return (t1 - t0) / 1e9
+
+# One untimed run of each (also checks that they all work).
+for name, argv, env in commands:
+    run(name, argv, env)
+
+times = [[] for _ in commands]
+for _ in range(runs):
+    for i, (name, argv, env) in enumerate(commands):
+        times[i].append(run(name, argv, env))
+
+def median(xs):
+    xs = sorted(xs)
+    n = len(xs)
+    return xs[n // 2] if n % 2 else (xs[n // 2 - 1] + xs[n // 2]) / 2
+
+med = [median(t) for t in times]
+mb = size / 1e6
+print("file: %s" % path)
+print("size: %d bytes (%.1f MB), %d timed runs each, medians" % (size, mb, runs))
+w = max(len(c[0]) for c in commands)
+print("%-*s  %10s  %10s  %10s  %12s" % (w, "command", "median s", "min s",
+                                        "MB/s", "program/this"))
+for i, ((name, _, _), t, m) in enumerate(zip(commands, times, med)):
+    ratio = "-" if i == 0 else "%.3f" % (med[0] / m)
+    print("%-*s  %10.4f  %10.4f  %10.1f  %12s"
+          % (w, name, m, min(t), mb / m if m > 0 else float("inf"), ratio))
+
+sp_c = med[1] / med[0]
+sp_u = med[2] / med[0]
+print("summary: %s is %.2fx as fast as wc in C and %.2fx as fast as wc in "
+      "C.UTF-8 (time ratios %.3f and %.3f; < 1 means %s is faster)"
+      % (prog_name, sp_c, sp_u, 1 / sp_c, 1 / sp_u, prog_name))
+if min_speedup:
+    need = float(min_speedup)
+    if sp_u < need:
+        print("FAIL: speedup over LC_ALL=C.UTF-8 wc -lwc is %.2fx, below the "
+              "required %.2fx" % (sp_u, need))
+        sys.exit(1)
+    print("OK: speedup over LC_ALL=C.UTF-8 wc -lwc is %.2fx (required %.2fx)"
+          % (sp_u, need))
+PY
+status=$?
+set -e
+exit "$status"
