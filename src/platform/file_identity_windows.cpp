@@ -1,0 +1,31 @@
+#include "platform/file_identity.h"
+
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace textfilecheck {
+
+bool IsDirectoryStream(std::FILE* stream) {
+    struct _stat64 status {};
+    return _fstat64(_fileno(stream), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+}
+
+// Two names are the same file when their volume and file index agree; that
+// also sees through hard links and different spellings of one path.
+bool IsSameFile(std::FILE* stream, const char* path) {
+    const auto opened = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    BY_HANDLE_FILE_INFORMATION openedInfo{};
+    if (opened == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(opened, &openedInfo)) return false;
+
+    const HANDLE named = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION namedInfo{};
+    const bool known = GetFileInformationByHandle(named, &namedInfo) != 0;
+    CloseHandle(named);
+    return known && openedInfo.dwVolumeSerialNumber == namedInfo.dwVolumeSerialNumber &&
+           openedInfo.nFileIndexHigh == namedInfo.nFileIndexHigh && openedInfo.nFileIndexLow == namedInfo.nFileIndexLow;
+}
+
+}  // namespace textfilecheck
