@@ -18,10 +18,10 @@ fail() { echo "clients: FAILED: $*" >&2; failures=$((failures + 1)); }
 
 # Every client must find the library through the prefix alone.
 unset LD_LIBRARY_PATH CMAKE_PREFIX_PATH PKG_CONFIG_PATH textfilecheck_DIR || true
-library=$(find "$prefix" -name 'libtextfilecheck.so.*' -type f | head -n 1)
+library=$(find "$prefix" -name 'libtextfilecheck.so.*' -type f -print -quit)
 [ -n "$library" ] || { echo "clients: no installed libtextfilecheck.so.* under $prefix" >&2; exit 1; }
 libdir=$(dirname "$library")
-pc_file=$(find "$prefix" -name textfilecheck.pc | head -n 1)
+pc_file=$(find "$prefix" -name textfilecheck.pc -print -quit)
 [ -n "$pc_file" ] || { echo "clients: no textfilecheck.pc under $prefix" >&2; exit 1; }
 pc_dir=$(dirname "$pc_file")
 
