@@ -69,3 +69,5 @@ string(REGEX REPLACE "/$" "" textfilecheck_pc_to_prefix "${textfilecheck_pc_to_p
 configure_file(${PROJECT_SOURCE_DIR}/cmake/textfilecheck.pc.in
     ${PROJECT_BINARY_DIR}/textfilecheck.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/textfilecheck.pc DESTINATION ${TEXTFILECHECK_PKGCONFIG_DIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)
