@@ -5,6 +5,10 @@
 # Nothing from the source or build folder is used but the client sources and
 # the expected report; no installed text file may name a FORBIDDEN_DIR.
 set -euo pipefail
+for tool in cc cmake nm pkg-config python3; do
+    command -v "$tool" >/dev/null ||
+        { echo "clients: $tool is missing (scripts/install-deps gcc cmake binutils pkg-config python3)" >&2; exit 1; }
+done
 prefix=$(cd "$1" && pwd)
 shift
 here=$(cd "$(dirname "$0")" && pwd)
