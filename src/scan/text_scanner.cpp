@@ -19,40 +19,45 @@ struct ScanState {
     // per-class counters are derived from it once at the end, so the per-byte
     // work is one increment and the word and line state machine.
     Count examined[BYTE_VALUES];
-    bool inWord;
-    int wordLength;  // letters and digits of the word in progress, not capped
-    std::uint32_t wordHash;
-    char wordText[MAX_WORD_LENGTH + 1];
 };
 
-inline void StartWord(ScanState& state) {
-    state.inWord = true;
-    state.wordLength = 0;
-    state.wordHash = WORD_HASH_SEED;
-}
-
-// Letters and digits: the first MAX_WORD_LENGTH of them are stored and
-// hashed, the rest only counted.
-inline void ExtendWord(ScanState& state, char stored) {
-    if (state.wordLength < MAX_WORD_LENGTH) {
-        state.wordText[state.wordLength] = stored;
-        state.wordHash = ExtendWordHash(state.wordHash, stored);
-    }
-    ++state.wordLength;
-}
-
-inline void EndWord(ScanState& state, TextStatistics& stats) {
-    if (!state.inWord) return;
-    state.inWord = false;
+// Counts one word: its letters and digits (not capped), and the first
+// MAX_WORD_LENGTH of them, zero-padded, with their hash.
+void CountWord(TextStatistics& stats, const char* text, Count length, std::uint32_t hash) {
     ++stats.totalWords;
     // A word started by an "other" byte and holding no letter or digit has
     // length 0: it counts as a word and nothing more.
-    if (state.wordLength == 0) return;
-    if (state.wordLength > stats.longestWord) stats.longestWord = state.wordLength;
-    if (state.wordLength < stats.shortestWord) stats.shortestWord = state.wordLength;
-    const int stored = state.wordLength < MAX_WORD_LENGTH ? state.wordLength : MAX_WORD_LENGTH;
-    state.wordText[stored] = '\0';
-    AddHashedWord(stats, state.wordText, static_cast<std::size_t>(stored), state.wordHash);
+    if (length == 0) return;
+    if (length > stats.longestWord) stats.longestWord = length;
+    if (length < stats.shortestWord) stats.shortestWord = length;
+    AddHashedWord(stats, text, hash);
+}
+
+// Consumes the run of word bytes (letters, digits, "other") that starts at
+// position, counts its bytes and the word, and returns where the run ends:
+// at the first separator, NUL or newline, or at the end of the piece. Every
+// one of those ends the word, so a word is always a single run.
+const unsigned char* ScanWord(const unsigned char* position, const unsigned char* end, ScanState& state,
+                              TextStatistics& stats) {
+    char text[MAX_WORD_LENGTH + 1] = {};
+    std::uint32_t hash = WORD_HASH_SEED;
+    Count length = 0;
+    do {
+        const unsigned char byte = *position;
+        if (!IsWordClass(kByteClasses[byte])) break;
+        ++state.examined[byte];
+        // Inside a word an "other" byte is skipped: its stored form is 0.
+        const char stored = kStoredForm[byte];
+        if (stored != 0) {
+            if (length < MAX_WORD_LENGTH) {
+                text[length] = stored;
+                hash = ExtendWordHash(hash, stored);
+            }
+            ++length;
+        }
+    } while (++position != end);
+    CountWord(stats, text, length, hash);
+    return position;
 }
 
 inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
@@ -66,55 +71,36 @@ inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
 }
 
 void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state, TextStatistics& stats) {
+    const unsigned char* position = piece;
+    const unsigned char* const end = piece + length;
     bool lineHasContent = false;
-    for (std::size_t position = 0; position < length; ++position) {
-        const unsigned char byte = piece[position];
+    while (position != end) {
+        const unsigned char byte = *position;
         const ByteClass byteClass = kByteClasses[byte];
+        if (IsWordClass(byteClass)) {
+            lineHasContent = true;
+            position = ScanWord(position, end, state, stats);
+            // An apostrophe right behind a word is a contraction.
+            if (position != end && *position == '\'') ++stats.contractionCount;
+            continue;
+        }
         // A NUL ends the examination of the piece; what follows it in the
         // piece is neither examined nor counted.
         if (byteClass == ByteClass::EndOfPiece) break;
         ++state.examined[byte];
-        switch (byteClass) {
-        case ByteClass::Letter:
-        case ByteClass::Digit:
-            lineHasContent = true;
-            if (!state.inWord) StartWord(state);
-            ExtendWord(state, kStoredForm[byte]);
-            break;
-        case ByteClass::Other:
-            // Inside a word an "other" byte is skipped; outside one it starts
-            // a word of length 0.
-            lineHasContent = true;
-            if (!state.inWord) StartWord(state);
-            break;
-        case ByteClass::Apostrophe:
-            lineHasContent = true;
-            if (state.inWord) ++stats.contractionCount;
-            EndWord(state, stats);
-            break;
-        case ByteClass::Punctuation:
-            lineHasContent = true;
-            EndWord(state, stats);
-            break;
-        case ByteClass::Whitespace:
-            EndWord(state, stats);
-            break;
-        case ByteClass::Newline:
+        if (byteClass == ByteClass::Newline) {
             // The newline is always the piece's last byte; the line's length
             // is every byte before it, whitespace included.
-            EndWord(state, stats);
-            EndLine(stats, lineHasContent, static_cast<Count>(position));
+            EndLine(stats, lineHasContent, static_cast<Count>(position - piece));
             return;
-        case ByteClass::EndOfPiece:
-            break;
         }
+        // Punctuation, apostrophes included, is visible; whitespace is not.
+        if (byteClass != ByteClass::Whitespace) lineHasContent = true;
+        ++position;
     }
     // A piece without newline (cut at 79 bytes, by a NUL or by the end of the
     // input) counts as a line without length if it held a visible byte.
-    if (lineHasContent) {
-        EndWord(state, stats);
-        ++stats.totalLines;
-    }
+    if (lineHasContent) ++stats.totalLines;
 }
 
 void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {

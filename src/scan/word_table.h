@@ -3,7 +3,6 @@
 #ifndef TEXTFILECHECK_SCAN_WORD_TABLE_H
 #define TEXTFILECHECK_SCAN_WORD_TABLE_H
 
-#include <cstddef>
 #include <cstdint>
 
 #include "entry/text_statistics.h"
@@ -23,9 +22,10 @@ constexpr std::uint32_t ExtendWordHash(std::uint32_t hash, char stored) {
 // than MAX_WORD_LENGTH are stored by their first MAX_WORD_LENGTH characters.
 void AddWord(TextStatistics& stats, const char* word);
 
-// The same for a word whose length (1 to MAX_WORD_LENGTH, terminated by a
-// zero byte at that length) and hash the caller already knows.
-void AddHashedWord(TextStatistics& stats, const char* word, std::size_t length, std::uint32_t hash);
+// The same for a word the caller has already cut and hashed: word holds
+// MAX_WORD_LENGTH + 1 bytes, 1 to MAX_WORD_LENGTH characters followed by zero
+// bytes up to the end, and hash is its WORD_HASH_SEED / ExtendWordHash hash.
+void AddHashedWord(TextStatistics& stats, const char* word, std::uint32_t hash);
 
 }  // namespace textfilecheck
 
