@@ -18,9 +18,9 @@ constexpr int RANKING_SIZE = 10;           // slots of the character ranking
 constexpr int BYTE_VALUES = 256;
 
 // Open-addressing index over the word table: slot numbers plus one, 0 = free.
-// Twice the table's capacity keeps the load below one half, so a lookup
-// rarely probes more than one or two slots.
-constexpr int WORD_INDEX_SIZE = 2048;
+// Four times the table's capacity keeps the load below one quarter, so most
+// look-ups, also of words not in the table, settle on the first slot.
+constexpr int WORD_INDEX_SIZE = 4096;
 static_assert((WORD_INDEX_SIZE & (WORD_INDEX_SIZE - 1)) == 0, "index size must be a power of two");
 static_assert(WORD_INDEX_SIZE >= 2 * WORD_TABLE_CAPACITY, "index must stay at most half full");
 

@@ -10,16 +10,21 @@
 
 namespace textfilecheck {
 
+// The classes that make up words come last, so that one comparison tells a
+// word byte from a separator.
 enum class ByteClass : std::uint8_t {
     EndOfPiece,   // NUL: nothing behind it in the piece is examined
     Newline,      // 10
     Whitespace,   // tab, vertical tab, form feed, carriage return, space
-    Letter,       // A-Z, a-z
-    Digit,        // 0-9
     Apostrophe,   // the one punctuation mark that also counts contractions
     Punctuation,  // the other fourteen counted marks: . , ; : ? ! " - ( ) [ ] { }
-    Other,        // every remaining byte
+    Letter,       // A-Z, a-z
+    Digit,        // 0-9
+    Other,        // every remaining byte: skipped inside a word, starts one outside
 };
+
+// Letters, digits and "other" bytes: a run of them is one word.
+constexpr bool IsWordClass(ByteClass byteClass) { return byteClass >= ByteClass::Letter; }
 
 constexpr bool IsAsciiUpper(unsigned char byte) { return byte >= 'A' && byte <= 'Z'; }
 constexpr bool IsAsciiLower(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
@@ -73,12 +78,14 @@ constexpr std::array<ByteClass, 256> MakeByteClassTable() {
     return table;
 }
 
-// What a letter or digit contributes to the stored word: letters lower-cased,
-// digits as read.
+// What a byte contributes to the stored word: letters lower-cased, digits as
+// read, and 0 for every other byte, which stores nothing.
 constexpr std::array<char, 256> MakeStoredFormTable() {
     std::array<char, 256> table{};
-    for (int value = 0; value < 256; ++value)
-        table[value] = static_cast<char>(ToAsciiLower(static_cast<unsigned char>(value)));
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        if (IsAsciiLetter(byte) || IsAsciiDigit(byte)) table[value] = static_cast<char>(ToAsciiLower(byte));
+    }
     return table;
 }
 

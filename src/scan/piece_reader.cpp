@@ -17,6 +17,7 @@ void Refill(PieceReader& reader) {
     const std::size_t got = std::fread(reader.buffer + kept, 1, wanted, reader.stream);
     reader.end += got;
     if (got < wanted) reader.drained = true;
+    std::memset(reader.buffer + reader.end, 0, PIECE_READ_SLACK);
 }
 
 }  // namespace

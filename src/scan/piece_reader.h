@@ -14,19 +14,24 @@ namespace textfilecheck {
 
 constexpr std::size_t MAX_PIECE_LENGTH = LINE_BUFFER_SIZE - 1;
 constexpr std::size_t READ_BUFFER_SIZE = 32 * 1024;
+// The bytes after every delivered piece that may be read, though they are no
+// part of it: later input, or zeros past the end of what has been read. They
+// let the scanner load a word in whole machine words.
+constexpr std::size_t PIECE_READ_SLACK = 32;
 
 struct PieceReader {
     std::FILE* stream;
     std::size_t begin;  // first byte not yet delivered
     std::size_t end;    // end of the bytes read so far
     bool drained;       // the stream has reported its end (or an error)
-    unsigned char buffer[READ_BUFFER_SIZE];
+    unsigned char buffer[READ_BUFFER_SIZE + PIECE_READ_SLACK];
 };
 
 void StartPieceReader(PieceReader& reader, std::FILE* stream);
 
 // Points piece at the next piece and returns its length, 1 to
-// MAX_PIECE_LENGTH; returns 0 at the end of the input. Whether the end came
+// MAX_PIECE_LENGTH; returns 0 at the end of the input. The PIECE_READ_SLACK
+// bytes behind the piece can be read as well. Whether the end came
 // from an error is the stream's ferror.
 std::size_t NextPiece(PieceReader& reader, const unsigned char** piece);
 

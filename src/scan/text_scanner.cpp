@@ -1,11 +1,17 @@
 #include "scan/text_scanner.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "scan/character_classes.h"
 #include "scan/character_ranking.h"
 #include "scan/piece_reader.h"
 #include "scan/word_table.h"
+
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 namespace textfilecheck {
 
@@ -17,42 +23,174 @@ namespace {
 struct ScanState {
     // Every examined byte by value, whitespace and newlines included. The
     // per-class counters are derived from it once at the end, so the per-byte
-    // work is one increment and the word and line state machine.
+    // work is one increment and one table look-up.
     Count examined[BYTE_VALUES];
-    bool inWord;
-    int wordLength;  // letters and digits of the word in progress, not capped
-    std::uint32_t wordHash;
-    char wordText[MAX_WORD_LENGTH + 1];
 };
 
-inline void StartWord(ScanState& state) {
-    state.inWord = true;
-    state.wordLength = 0;
-    state.wordHash = WORD_HASH_SEED;
-}
+// What ScanPiece's first pass notes about a byte, from its class.
+constexpr std::uint8_t WORD_BYTE = 1;     // letter, digit or "other": part of a word
+constexpr std::uint8_t OTHER_BYTE = 2;    // "other": skipped inside a word, stores nothing
+constexpr std::uint8_t VISIBLE_BYTE = 4;  // neither whitespace nor newline: the line has content
+constexpr std::uint8_t END_BYTE = 8;      // NUL: the examination of the piece stops
 
-// Letters and digits: the first MAX_WORD_LENGTH of them are stored and
-// hashed, the rest only counted.
-inline void ExtendWord(ScanState& state, char stored) {
-    if (state.wordLength < MAX_WORD_LENGTH) {
-        state.wordText[state.wordLength] = stored;
-        state.wordHash = ExtendWordHash(state.wordHash, stored);
+constexpr std::array<std::uint8_t, 256> MakePieceFlagTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        const ByteClass byteClass = kByteClasses[value];
+        std::uint8_t flags = 0;
+        if (IsWordClass(byteClass)) flags |= WORD_BYTE;
+        if (byteClass == ByteClass::Other) flags |= OTHER_BYTE;
+        if (IsVisibleClass(byteClass)) flags |= VISIBLE_BYTE;
+        if (byteClass == ByteClass::EndOfPiece) flags |= END_BYTE;
+        table[value] = flags;
     }
-    ++state.wordLength;
+    return table;
 }
 
-inline void EndWord(ScanState& state, TextStatistics& stats) {
-    if (!state.inWord) return;
-    state.inWord = false;
+constexpr std::array<std::uint8_t, 256> kPieceFlags = MakePieceFlagTable();
+
+// One bit per byte of a piece (at most 79), low word first: set for the
+// bytes that belong to words.
+struct WordBits {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+static_assert(MAX_PIECE_LENGTH < 128, "a piece fits in two 64-bit masks");
+
+inline unsigned TrailingZeros(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanForward64(&index, bits);
+    return static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#endif
+}
+
+// The first set bit at or after from, or 128 when there is none.
+inline std::size_t NextSetBit(std::uint64_t low, std::uint64_t high, std::size_t from) {
+    if (from < 64) {
+        const std::uint64_t rest = low >> from;
+        if (rest != 0) return from + TrailingZeros(rest);
+        from = 64;
+    }
+    const std::uint64_t rest = from < 128 ? high >> (from - 64) : 0;
+    return rest != 0 ? from + TrailingZeros(rest) : 128;
+}
+
+// Counts the bytes piece[from] up to piece[to - 1] into the histogram and
+// sets the word bits of their positions (counted from from) in bits. Stops at
+// a NUL and returns its position, else returns to. flags collects the flags
+// of every examined byte.
+inline std::size_t ExamineBytes(const unsigned char* piece, std::size_t from, std::size_t to, ScanState& state,
+                                std::uint64_t& bits, unsigned& flags) {
+    for (std::size_t position = from; position < to; ++position) {
+        const unsigned char byte = piece[position];
+        const std::uint8_t byteFlags = kPieceFlags[byte];
+        if (byteFlags & END_BYTE) return position;
+        ++state.examined[byte];
+        bits |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << (position - from);
+        flags |= byteFlags;
+    }
+    return to;
+}
+
+// Counts one word: its letters and digits (not capped), and its stored text
+// as AddStoredWord takes it.
+void CountWord(TextStatistics& stats, Count length, std::uint64_t first, std::uint64_t second, std::uint32_t last) {
     ++stats.totalWords;
     // A word started by an "other" byte and holding no letter or digit has
     // length 0: it counts as a word and nothing more.
-    if (state.wordLength == 0) return;
-    if (state.wordLength > stats.longestWord) stats.longestWord = state.wordLength;
-    if (state.wordLength < stats.shortestWord) stats.shortestWord = state.wordLength;
-    const int stored = state.wordLength < MAX_WORD_LENGTH ? state.wordLength : MAX_WORD_LENGTH;
-    state.wordText[stored] = '\0';
-    AddHashedWord(stats, state.wordText, static_cast<std::size_t>(stored), state.wordHash);
+    if (length == 0) return;
+    if (length > stats.longestWord) stats.longestWord = length;
+    if (length < stats.shortestWord) stats.shortestWord = length;
+    AddStoredWord(stats, first, second, last);
+}
+
+// For each stored length, which of the 24 bytes loaded from a word stay.
+constexpr std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
+    std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> masks{};
+    for (int length = 0; length <= MAX_WORD_LENGTH; ++length)
+        for (int index = 0; index < length; ++index) masks[length][index] = 0xFF;
+    return masks;
+}
+
+constexpr auto kKeepMasks = MakeKeepMasks();
+
+// A word of letters and digits only, length bytes at word: its stored text
+// is its first MAX_WORD_LENGTH bytes with bit 0x20 set, which lower-cases
+// the letters and leaves the digits as they are. It is loaded in three
+// 8-byte words (the piece reader lets us read past the piece) and cut with a
+// mask, instead of being copied byte by byte.
+void CountPlainWord(const unsigned char* word, std::size_t length, TextStatistics& stats) {
+    constexpr std::uint64_t kLowerCaseBits = 0x2020202020202020u;
+    static_assert(PIECE_READ_SLACK >= 24, "three words may be loaded from the last byte of a piece");
+    std::uint64_t parts[3];
+    std::uint64_t keep[3];
+    std::memcpy(parts, word, sizeof parts);
+    const std::size_t stored = length < MAX_WORD_LENGTH ? length : MAX_WORD_LENGTH;
+    std::memcpy(keep, kKeepMasks[stored].data(), sizeof keep);
+    // The first four of the last eight bytes, in memory order.
+    const std::uint64_t tail = (parts[2] | kLowerCaseBits) & keep[2];
+    std::uint32_t last;
+    std::memcpy(&last, &tail, sizeof last);
+    CountWord(stats, static_cast<Count>(length), (parts[0] | kLowerCaseBits) & keep[0],
+              (parts[1] | kLowerCaseBits) & keep[1], last);
+}
+
+// A word that may hold "other" bytes, which are skipped: the stored text is
+// gathered byte by byte. Consumes the run of word bytes that starts at
+// position and returns where it ends.
+const unsigned char* CountMixedWord(const unsigned char* position, const unsigned char* end,
+                                    TextStatistics& stats) {
+    char text[STORED_TEXT_SIZE] = {};
+    Count length = 0;
+    for (; position != end && IsWordClass(kByteClasses[*position]); ++position) {
+        const char stored = kStoredForm[*position];
+        if (stored == 0) continue;
+        if (length < MAX_WORD_LENGTH) text[length] = stored;
+        ++length;
+    }
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint32_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&second, text + 8, sizeof second);
+    std::memcpy(&last, text + 16, sizeof last);
+    CountWord(stats, length, first, second, last);
+    return position;
+}
+
+// An apostrophe right behind a word is a contraction.
+inline void CountContraction(const unsigned char* after, const unsigned char* end, TextStatistics& stats) {
+    if (after != end && *after == '\'') ++stats.contractionCount;
+}
+
+// The words of a piece without "other" bytes: the word bits mark them.
+void CountPlainWords(const unsigned char* piece, std::size_t examined, const WordBits& bits,
+                     TextStatistics& stats) {
+    std::size_t start = NextSetBit(bits.low, bits.high, 0);
+    while (start < examined) {
+        // Past the examined bytes every word bit is clear, so every word ends there at the latest.
+        const std::size_t end = NextSetBit(~bits.low, ~bits.high, start);
+        CountPlainWord(piece + start, end - start, stats);
+        CountContraction(piece + end, piece + examined, stats);
+        start = NextSetBit(bits.low, bits.high, end);
+    }
+}
+
+// The words of a piece with "other" bytes, found byte by byte.
+void CountMixedWords(const unsigned char* piece, std::size_t examined, TextStatistics& stats) {
+    const unsigned char* position = piece;
+    const unsigned char* const end = piece + examined;
+    while (position != end) {
+        if (!IsWordClass(kByteClasses[*position])) {
+            ++position;
+            continue;
+        }
+        position = CountMixedWord(position, end, stats);
+        CountContraction(position, end, stats);
+    }
 }
 
 inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
@@ -65,54 +203,28 @@ inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
     if (length < stats.shortestLine) stats.shortestLine = length;
 }
 
+// One piece in two passes: the first counts every examined byte and marks
+// the word bytes, the second counts the words from the marks.
 void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state, TextStatistics& stats) {
-    bool lineHasContent = false;
-    for (std::size_t position = 0; position < length; ++position) {
-        const unsigned char byte = piece[position];
-        const ByteClass byteClass = kByteClasses[byte];
-        // A NUL ends the examination of the piece; what follows it in the
-        // piece is neither examined nor counted.
-        if (byteClass == ByteClass::EndOfPiece) break;
-        ++state.examined[byte];
-        switch (byteClass) {
-        case ByteClass::Letter:
-        case ByteClass::Digit:
-            lineHasContent = true;
-            if (!state.inWord) StartWord(state);
-            ExtendWord(state, kStoredForm[byte]);
-            break;
-        case ByteClass::Other:
-            // Inside a word an "other" byte is skipped; outside one it starts
-            // a word of length 0.
-            lineHasContent = true;
-            if (!state.inWord) StartWord(state);
-            break;
-        case ByteClass::Apostrophe:
-            lineHasContent = true;
-            if (state.inWord) ++stats.contractionCount;
-            EndWord(state, stats);
-            break;
-        case ByteClass::Punctuation:
-            lineHasContent = true;
-            EndWord(state, stats);
-            break;
-        case ByteClass::Whitespace:
-            EndWord(state, stats);
-            break;
-        case ByteClass::Newline:
-            // The newline is always the piece's last byte; the line's length
-            // is every byte before it, whitespace included.
-            EndWord(state, stats);
-            EndLine(stats, lineHasContent, static_cast<Count>(position));
-            return;
-        case ByteClass::EndOfPiece:
-            break;
-        }
-    }
-    // A piece without newline (cut at 79 bytes, by a NUL or by the end of the
-    // input) counts as a line without length if it held a visible byte.
-    if (lineHasContent) {
-        EndWord(state, stats);
+    WordBits bits{0, 0};
+    unsigned flags = 0;
+    // A NUL ends the examination of the piece; what follows it in the piece
+    // is neither examined nor counted.
+    const std::size_t lowEnd = length < 64 ? length : 64;
+    std::size_t examined = ExamineBytes(piece, 0, lowEnd, state, bits.low, flags);
+    if (examined == 64 && length > 64) examined = ExamineBytes(piece, 64, length, state, bits.high, flags);
+
+    if (flags & OTHER_BYTE) CountMixedWords(piece, examined, stats);
+    else CountPlainWords(piece, examined, bits, stats);
+
+    const bool lineHasContent = (flags & VISIBLE_BYTE) != 0;
+    if (examined == length && piece[length - 1] == '\n') {
+        // The newline is always the piece's last byte; the line's length is
+        // every byte before it, whitespace included.
+        EndLine(stats, lineHasContent, static_cast<Count>(length - 1));
+    } else if (lineHasContent) {
+        // A piece without newline (cut at 79 bytes, by a NUL or by the end of
+        // the input) counts as a line without length if it held a visible byte.
         ++stats.totalLines;
     }
 }

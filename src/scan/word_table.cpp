@@ -6,47 +6,119 @@ namespace textfilecheck {
 
 namespace {
 
-std::size_t IndexPosition(std::uint32_t hash) {
-    // Fold the high bits in: FNV's low bits alone cluster for short words.
-    return (hash ^ (hash >> 16)) & (WORD_INDEX_SIZE - 1);
+// An index entry packs the slot number plus one (0 = free) into its low bits
+// and a few bits of the word's hash into the rest, so that most probes that
+// meet another word are settled without reading that word's entry.
+constexpr int SLOT_BITS = 10;
+constexpr std::uint16_t SLOT_MASK = (1u << SLOT_BITS) - 1;
+constexpr int TAG_BITS = 16 - SLOT_BITS;
+static_assert(WORD_TABLE_CAPACITY <= SLOT_MASK, "slot numbers plus one must fit below the tag bits");
+
+// The stored text as two 8-byte and one 4-byte word.
+struct TextWords {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint32_t last;
+};
+static_assert(2 * sizeof(std::uint64_t) + sizeof(std::uint32_t) == STORED_TEXT_SIZE, "three loads cover a stored text");
+
+TextWords LoadText(const char* text) {
+    TextWords words;
+    std::memcpy(&words.first, text, sizeof words.first);
+    std::memcpy(&words.second, text + 8, sizeof words.second);
+    std::memcpy(&words.last, text + 16, sizeof words.last);
+    return words;
+}
+
+// Multiplicative hashing of the three words folded into one: a single
+// multiplication, so the slot is known a few cycles after the word ends. The
+// zero padding makes equal words hash equally. The top bits of the product
+// depend on every bit of the text; they give the slot and the tag.
+std::uint64_t HashText(const TextWords& words) {
+    const std::uint64_t folded = words.first ^ (words.second * 31u) ^ (static_cast<std::uint64_t>(words.last) << 29);
+    return folded * 0x9E3779B97F4A7C15u;
+}
+
+constexpr int INDEX_BITS = 12;
+static_assert(WORD_INDEX_SIZE == 1 << INDEX_BITS, "the index takes INDEX_BITS bits of the hash");
+
+std::size_t IndexPosition(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - INDEX_BITS)); }
+
+// The tag: the TAG_BITS bits of the hash below those of the position.
+std::uint16_t IndexTag(std::uint64_t hash) {
+    const auto bits = static_cast<std::uint16_t>((hash >> (64 - INDEX_BITS - TAG_BITS)) & ((1u << TAG_BITS) - 1));
+    return static_cast<std::uint16_t>(bits << SLOT_BITS);
+}
+
+bool SameText(const TextWords& left, const TextWords& right) {
+    return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
+}
+
+// Takes the next free table entry for a new word, whose index slot at
+// position is free.
+void StoreNewWord(TextStatistics& stats, const TextWords& words, std::size_t position, std::uint16_t tag) {
+    WordEntry& entry = stats.words[stats.uniqueWords];
+    std::memcpy(entry.text, &words.first, sizeof words.first);
+    std::memcpy(entry.text + 8, &words.second, sizeof words.second);
+    std::memcpy(entry.text + 16, &words.last, sizeof words.last);
+    entry.count = 1;
+    ++stats.uniqueWords;
+    stats.wordIndex[position] = static_cast<std::uint16_t>(tag | stats.uniqueWords);
 }
 
 }  // namespace
 
-void AddHashedWord(TextStatistics& stats, const char* word, std::size_t length, std::uint32_t hash) {
-    if (length == 0) return;
-    // Linear probing. The index is never more than half full, so a free
-    // slot always ends the search, also once the table is full.
+void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t second, std::uint32_t last) {
+    const TextWords words{first, second, last};
+    const std::uint64_t hash = HashText(words);
+    const std::uint16_t tag = IndexTag(hash);
     std::size_t position = IndexPosition(hash);
-    while (stats.wordIndex[position] != 0) {
-        WordEntry& entry = stats.words[stats.wordIndex[position] - 1];
-        if (std::memcmp(entry.text, word, length + 1) == 0) {
-            ++entry.count;
-            return;
-        }
-        position = (position + 1) & (WORD_INDEX_SIZE - 1);
-    }
-    if (stats.uniqueWords >= WORD_TABLE_CAPACITY) return;
 
-    WordEntry& entry = stats.words[stats.uniqueWords];
-    std::memset(entry.text, 0, sizeof entry.text);
-    std::memcpy(entry.text, word, length);
-    entry.count = 1;
-    ++stats.uniqueWords;
-    stats.wordIndex[position] = static_cast<std::uint16_t>(stats.uniqueWords);
+    // The index is at most a quarter full, so for most words the first slot
+    // probed is free or holds the word itself. Whether a word is known is as
+    // good as random in real text, so that first probe is decided without a
+    // branch on it: a free slot adds 0 to the count of entry 0, the word
+    // itself adds 1 to its own. Only a slot taken by another word, or a new
+    // word while there is room, leads off the straight path.
+    std::uint16_t found = stats.wordIndex[position];
+    const std::size_t slot = found & SLOT_MASK;
+    WordEntry& candidate = stats.words[slot - static_cast<std::size_t>(slot != 0)];
+    const bool same = (slot != 0) & ((found & ~SLOT_MASK) == tag) & SameText(LoadText(candidate.text), words);
+    candidate.count += static_cast<Count>(same);
+    const bool room = stats.uniqueWords < WORD_TABLE_CAPACITY;
+    if ((found == 0) & room) {
+        StoreNewWord(stats, words, position, tag);
+        return;
+    }
+    if ((found == 0) | same) return;
+
+    // Linear probing past other words. The index is never more than half
+    // full, so a free slot always ends the search, also once the table is full.
+    for (;;) {
+        position = (position + 1) & (WORD_INDEX_SIZE - 1);
+        found = stats.wordIndex[position];
+        if (found == 0) break;
+        if ((found & ~SLOT_MASK) == tag) {
+            WordEntry& entry = stats.words[(found & SLOT_MASK) - 1];
+            if (SameText(LoadText(entry.text), words)) {
+                ++entry.count;
+                return;
+            }
+        }
+    }
+    if (room) StoreNewWord(stats, words, position, tag);
 }
 
 void AddWord(TextStatistics& stats, const char* word) {
-    char stored[MAX_WORD_LENGTH + 1];
+    char stored[STORED_TEXT_SIZE] = {};
     std::size_t length = 0;
-    std::uint32_t hash = WORD_HASH_SEED;
     while (length < static_cast<std::size_t>(MAX_WORD_LENGTH) && word[length] != '\0') {
         stored[length] = word[length];
-        hash = ExtendWordHash(hash, word[length]);
         ++length;
     }
-    stored[length] = '\0';
-    AddHashedWord(stats, stored, length, hash);
+    if (length == 0) return;
+    const TextWords words = LoadText(stored);
+    AddStoredWord(stats, words.first, words.second, words.last);
 }
 
 }  // namespace textfilecheck

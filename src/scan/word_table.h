@@ -1,21 +1,15 @@
 // The word frequency table inside the statistics record: distinct words in
-// first-seen order with their counts, found through a fixed-size hash index.
+// first-seen order with their counts, found through a fixed-size hash index
+// over a hash of the zero-padded stored text.
 #ifndef TEXTFILECHECK_SCAN_WORD_TABLE_H
 #define TEXTFILECHECK_SCAN_WORD_TABLE_H
 
-#include <cstddef>
+
 #include <cstdint>
 
 #include "entry/text_statistics.h"
 
 namespace textfilecheck {
-
-// FNV-1a over the stored characters of a word; the scanner builds it byte by
-// byte while it stores them, so a word is hashed without a second pass.
-constexpr std::uint32_t WORD_HASH_SEED = 2166136261u;
-constexpr std::uint32_t ExtendWordHash(std::uint32_t hash, char stored) {
-    return (hash ^ static_cast<unsigned char>(stored)) * 16777619u;
-}
 
 // Counts one occurrence of a word: an existing entry counts up, a new word
 // takes the next free slot, and once WORD_TABLE_CAPACITY words are in use a
@@ -23,9 +17,13 @@ constexpr std::uint32_t ExtendWordHash(std::uint32_t hash, char stored) {
 // than MAX_WORD_LENGTH are stored by their first MAX_WORD_LENGTH characters.
 void AddWord(TextStatistics& stats, const char* word);
 
-// The same for a word whose length (1 to MAX_WORD_LENGTH, terminated by a
-// zero byte at that length) and hash the caller already knows.
-void AddHashedWord(TextStatistics& stats, const char* word, std::size_t length, std::uint32_t hash);
+// The same for a word the caller has already cut, given as its stored text
+// of STORED_TEXT_SIZE bytes (1 to MAX_WORD_LENGTH characters followed by zero
+// bytes up to the end) loaded into two 8-byte and one 4-byte word, in memory
+// order. Whole words travel in registers, and the table hashes and compares
+// them without going through memory byte by byte.
+constexpr int STORED_TEXT_SIZE = MAX_WORD_LENGTH + 1;
+void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t second, std::uint32_t last);
 
 }  // namespace textfilecheck
 
