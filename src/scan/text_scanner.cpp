@@ -12,6 +12,9 @@
 #if defined(_MSC_VER)
 #include <intrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace textfilecheck {
 
@@ -23,8 +26,9 @@ namespace {
 struct ScanState {
     // Every examined byte by value, whitespace and newlines included. The
     // per-class counters are derived from it once at the end, so the per-byte
-    // work is one increment and one table look-up.
-    Count examined[BYTE_VALUES];
+    // work is one increment. Four tables, summed at the end (see
+    // CountExaminedBytes).
+    Count examined[4][BYTE_VALUES];
 };
 
 // What ScanPiece's first pass notes about a byte, from its class.
@@ -78,22 +82,134 @@ inline std::size_t NextSetBit(std::uint64_t low, std::uint64_t high, std::size_t
     return rest != 0 ? from + TrailingZeros(rest) : 128;
 }
 
-// Counts the bytes piece[from] up to piece[to - 1] into the histogram and
-// sets the word bits of their positions (counted from from) in bits. Stops at
-// a NUL and returns its position, else returns to. flags collects the flags
-// of every examined byte.
-inline std::size_t ExamineBytes(const unsigned char* piece, std::size_t from, std::size_t to, ScanState& state,
-                                std::uint64_t& bits, unsigned& flags) {
-    for (std::size_t position = from; position < to; ++position) {
-        const unsigned char byte = piece[position];
-        const std::uint8_t byteFlags = kPieceFlags[byte];
-        if (byteFlags & END_BYTE) return position;
-        ++state.examined[byte];
-        bits |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << (position - from);
+// What the first pass over a piece finds: one bit per byte position for the
+// bytes that belong to words, where the examination stopped, and whether an
+// "other" byte or a visible byte was among the examined ones.
+struct PieceMarks {
+    WordBits words;
+    std::size_t examined;
+    bool hasOther;
+    bool hasVisible;
+};
+
+inline std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Counts the examined bytes into the histogram. Four interleaved tables keep
+// repeated bytes (double letters, runs of spaces) from waiting on each
+// other's increments.
+inline void CountExaminedBytes(const unsigned char* piece, std::size_t examined, ScanState& state) {
+    std::size_t position = 0;
+    for (; position + 4 <= examined; position += 4) {
+        ++state.examined[0][piece[position]];
+        ++state.examined[1][piece[position + 1]];
+        ++state.examined[2][piece[position + 2]];
+        ++state.examined[3][piece[position + 3]];
+    }
+    for (; position < examined; ++position) ++state.examined[0][piece[position]];
+}
+
+#if defined(__SSE2__)
+
+// Bytes in lo..hi, as unsigned values: a byte minus lo, saturated down by
+// hi - lo, is zero exactly then.
+inline __m128i InRange(__m128i bytes, unsigned char lo, unsigned char hi) {
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(lo)));
+    return _mm_cmpeq_epi8(_mm_subs_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), _mm_setzero_si128());
+}
+
+inline __m128i Equal(__m128i bytes, unsigned char value) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)));
+}
+
+struct ChunkMasks {
+    unsigned end;      // NUL
+    unsigned word;     // letter, digit or "other"
+    unsigned other;    // "other"
+    unsigned visible;  // neither whitespace, newline nor NUL
+};
+
+// The same classes as the byte table, sixteen bytes at a time.
+inline ChunkMasks ClassifyChunk(const unsigned char* chunk) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i nul = Equal(bytes, 0);
+    // Tab, newline, vertical tab, form feed, carriage return and space.
+    const __m128i space = _mm_or_si128(InRange(bytes, 9, 13), Equal(bytes, ' '));
+    // Setting bit 0x20 folds A-Z onto a-z and moves nothing else there.
+    const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i digit = InRange(bytes, '0', '9');
+    // The fifteen counted marks: ! " ' ( ) , - . : ; ? [ ] { }
+    __m128i mark = _mm_or_si128(InRange(bytes, '!', '"'), InRange(bytes, '\'', ')'));
+    mark = _mm_or_si128(mark, InRange(bytes, ',', '.'));
+    mark = _mm_or_si128(mark, InRange(bytes, ':', ';'));
+    mark = _mm_or_si128(mark, _mm_or_si128(Equal(bytes, '?'), Equal(bytes, '[')));
+    mark = _mm_or_si128(mark, _mm_or_si128(Equal(bytes, ']'), Equal(bytes, '{')));
+    mark = _mm_or_si128(mark, Equal(bytes, '}'));
+    const __m128i invisible = _mm_or_si128(space, nul);
+    const __m128i word = _mm_andnot_si128(_mm_or_si128(invisible, mark), _mm_set1_epi8(-1));
+    const __m128i other = _mm_andnot_si128(_mm_or_si128(letter, digit), word);
+    return {static_cast<unsigned>(_mm_movemask_epi8(nul)), static_cast<unsigned>(_mm_movemask_epi8(word)),
+            static_cast<unsigned>(_mm_movemask_epi8(other)),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(invisible, _mm_set1_epi8(-1))))};
+}
+
+// Classifies the piece in chunks of sixteen bytes. The last chunk may reach
+// past the piece into the reader's slack; those bits are cut off.
+inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
+    static_assert(PIECE_READ_SLACK >= 15, "a chunk may reach 15 bytes past the piece");
+    std::uint64_t end[2] = {0, 0};
+    std::uint64_t word[2] = {0, 0};
+    std::uint64_t other[2] = {0, 0};
+    std::uint64_t visible[2] = {0, 0};
+    for (std::size_t offset = 0; offset < length; offset += 16) {
+        const ChunkMasks masks = ClassifyChunk(piece + offset);
+        const std::size_t half = offset / 64;
+        const unsigned shift = static_cast<unsigned>(offset % 64);
+        end[half] |= static_cast<std::uint64_t>(masks.end) << shift;
+        word[half] |= static_cast<std::uint64_t>(masks.word) << shift;
+        other[half] |= static_cast<std::uint64_t>(masks.other) << shift;
+        visible[half] |= static_cast<std::uint64_t>(masks.visible) << shift;
+    }
+    // A NUL ends the examination of the piece; what follows it in the piece
+    // is neither examined nor counted.
+    std::size_t examined = length;
+    const std::uint64_t endLow = end[0] & LowBits(length);
+    const std::uint64_t endHigh = end[1] & LowBits(length > 64 ? length - 64 : 0);
+    if (endLow != 0) examined = TrailingZeros(endLow);
+    else if (endHigh != 0) examined = 64 + TrailingZeros(endHigh);
+    const std::uint64_t keepLow = LowBits(examined);
+    const std::uint64_t keepHigh = LowBits(examined > 64 ? examined - 64 : 0);
+    PieceMarks marks;
+    marks.words = {word[0] & keepLow, word[1] & keepHigh};
+    marks.examined = examined;
+    marks.hasOther = ((other[0] & keepLow) | (other[1] & keepHigh)) != 0;
+    marks.hasVisible = ((visible[0] & keepLow) | (visible[1] & keepHigh)) != 0;
+    return marks;
+}
+
+#else
+
+// The same from the byte table, one byte at a time.
+inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
+    PieceMarks marks{{0, 0}, length, false, false};
+    unsigned flags = 0;
+    for (std::size_t position = 0; position < length; ++position) {
+        const std::uint8_t byteFlags = kPieceFlags[piece[position]];
+        if (byteFlags & END_BYTE) {
+            marks.examined = position;
+            break;
+        }
+        std::uint64_t& half = position < 64 ? marks.words.low : marks.words.high;
+        half |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << (position % 64);
         flags |= byteFlags;
     }
-    return to;
+    marks.hasOther = (flags & OTHER_BYTE) != 0;
+    marks.hasVisible = (flags & VISIBLE_BYTE) != 0;
+    return marks;
 }
+
+#endif
 
 // Counts one word: its letters and digits (not capped), and its stored text
 // as AddStoredWord takes it.
@@ -203,26 +319,20 @@ inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
     if (length < stats.shortestLine) stats.shortestLine = length;
 }
 
-// One piece in two passes: the first counts every examined byte and marks
-// the word bytes, the second counts the words from the marks.
+// One piece in two passes: the first classifies the bytes and counts them,
+// the second counts the words from the marks.
 void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state, TextStatistics& stats) {
-    WordBits bits{0, 0};
-    unsigned flags = 0;
-    // A NUL ends the examination of the piece; what follows it in the piece
-    // is neither examined nor counted.
-    const std::size_t lowEnd = length < 64 ? length : 64;
-    std::size_t examined = ExamineBytes(piece, 0, lowEnd, state, bits.low, flags);
-    if (examined == 64 && length > 64) examined = ExamineBytes(piece, 64, length, state, bits.high, flags);
+    const PieceMarks marks = MarkPiece(piece, length);
+    CountExaminedBytes(piece, marks.examined, state);
 
-    if (flags & OTHER_BYTE) CountMixedWords(piece, examined, stats);
-    else CountPlainWords(piece, examined, bits, stats);
+    if (marks.hasOther) CountMixedWords(piece, marks.examined, stats);
+    else CountPlainWords(piece, marks.examined, marks.words, stats);
 
-    const bool lineHasContent = (flags & VISIBLE_BYTE) != 0;
-    if (examined == length && piece[length - 1] == '\n') {
+    if (marks.examined == length && piece[length - 1] == '\n') {
         // The newline is always the piece's last byte; the line's length is
         // every byte before it, whitespace included.
-        EndLine(stats, lineHasContent, static_cast<Count>(length - 1));
-    } else if (lineHasContent) {
+        EndLine(stats, marks.hasVisible, static_cast<Count>(length - 1));
+    } else if (marks.hasVisible) {
         // A piece without newline (cut at 79 bytes, by a NUL or by the end of
         // the input) counts as a line without length if it held a visible byte.
         ++stats.totalLines;
@@ -254,7 +364,8 @@ void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
 // the histogram of visible bytes.
 void CountByteClasses(const ScanState& state, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count = state.examined[value];
+        const Count count = state.examined[0][value] + state.examined[1][value] + state.examined[2][value] +
+                            state.examined[3][value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
         const ByteClass byteClass = kByteClasses[byte];
