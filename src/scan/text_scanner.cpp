@@ -71,15 +71,38 @@ inline unsigned TrailingZeros(std::uint64_t bits) {
 #endif
 }
 
-// The first set bit at or after from, or 128 when there is none.
-inline std::size_t NextSetBit(std::uint64_t low, std::uint64_t high, std::size_t from) {
-    if (from < 64) {
-        const std::uint64_t rest = low >> from;
-        if (rest != 0) return from + TrailingZeros(rest);
-        from = 64;
+// Removes the lowest set bit of a two-word mask and returns its position.
+// The caller makes sure one is set.
+inline std::size_t PopLowest(std::uint64_t& low, std::uint64_t& high) {
+    if (low != 0) {
+        const std::size_t position = TrailingZeros(low);
+        low &= low - 1;
+        return position;
     }
-    const std::uint64_t rest = from < 128 ? high >> (from - 64) : 0;
-    return rest != 0 ? from + TrailingZeros(rest) : 128;
+    const std::size_t position = 64 + TrailingZeros(high);
+    high &= high - 1;
+    return position;
+}
+
+inline unsigned PopCount(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    return static_cast<unsigned>(__popcnt64(bits));
+#else
+    return static_cast<unsigned>(__builtin_popcountll(bits));
+#endif
+}
+
+// The first position of every run of word bytes, and the position right
+// behind it, as masks. Bits past the examined bytes are clear, so every run
+// ends inside the 128 bits.
+inline WordBits RunStarts(const WordBits& words) {
+    const std::uint64_t carry = words.low >> 63;
+    return {words.low & ~(words.low << 1), words.high & ~((words.high << 1) | carry)};
+}
+
+inline WordBits RunEnds(const WordBits& words) {
+    const std::uint64_t carry = words.low >> 63;
+    return {~words.low & (words.low << 1), ~words.high & ((words.high << 1) | carry)};
 }
 
 // What the first pass over a piece finds: one bit per byte position for the
@@ -87,6 +110,7 @@ inline std::size_t NextSetBit(std::uint64_t low, std::uint64_t high, std::size_t
 // "other" byte or a visible byte was among the examined ones.
 struct PieceMarks {
     WordBits words;
+    WordBits apostrophes;
     std::size_t examined;
     bool hasOther;
     bool hasVisible;
@@ -128,6 +152,7 @@ struct ChunkMasks {
     unsigned word;     // letter, digit or "other"
     unsigned other;    // "other"
     unsigned visible;  // neither whitespace, newline nor NUL
+    unsigned apostrophe;
 };
 
 // The same classes as the byte table, sixteen bytes at a time.
@@ -151,7 +176,8 @@ inline ChunkMasks ClassifyChunk(const unsigned char* chunk) {
     const __m128i other = _mm_andnot_si128(_mm_or_si128(letter, digit), word);
     return {static_cast<unsigned>(_mm_movemask_epi8(nul)), static_cast<unsigned>(_mm_movemask_epi8(word)),
             static_cast<unsigned>(_mm_movemask_epi8(other)),
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(invisible, _mm_set1_epi8(-1))))};
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(invisible, _mm_set1_epi8(-1)))),
+            static_cast<unsigned>(_mm_movemask_epi8(Equal(bytes, '\'')))};
 }
 
 // Classifies the piece in chunks of sixteen bytes. The last chunk may reach
@@ -162,6 +188,7 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
     std::uint64_t word[2] = {0, 0};
     std::uint64_t other[2] = {0, 0};
     std::uint64_t visible[2] = {0, 0};
+    std::uint64_t apostrophe[2] = {0, 0};
     for (std::size_t offset = 0; offset < length; offset += 16) {
         const ChunkMasks masks = ClassifyChunk(piece + offset);
         const std::size_t half = offset / 64;
@@ -170,6 +197,7 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
         word[half] |= static_cast<std::uint64_t>(masks.word) << shift;
         other[half] |= static_cast<std::uint64_t>(masks.other) << shift;
         visible[half] |= static_cast<std::uint64_t>(masks.visible) << shift;
+        apostrophe[half] |= static_cast<std::uint64_t>(masks.apostrophe) << shift;
     }
     // A NUL ends the examination of the piece; what follows it in the piece
     // is neither examined nor counted.
@@ -182,6 +210,7 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
     const std::uint64_t keepHigh = LowBits(examined > 64 ? examined - 64 : 0);
     PieceMarks marks;
     marks.words = {word[0] & keepLow, word[1] & keepHigh};
+    marks.apostrophes = {apostrophe[0] & keepLow, apostrophe[1] & keepHigh};
     marks.examined = examined;
     marks.hasOther = ((other[0] & keepLow) | (other[1] & keepHigh)) != 0;
     marks.hasVisible = ((visible[0] & keepLow) | (visible[1] & keepHigh)) != 0;
@@ -192,7 +221,7 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
 
 // The same from the byte table, one byte at a time.
 inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
-    PieceMarks marks{{0, 0}, length, false, false};
+    PieceMarks marks{{0, 0}, {0, 0}, length, false, false};
     unsigned flags = 0;
     for (std::size_t position = 0; position < length; ++position) {
         const std::uint8_t byteFlags = kPieceFlags[piece[position]];
@@ -200,8 +229,11 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
             marks.examined = position;
             break;
         }
-        std::uint64_t& half = position < 64 ? marks.words.low : marks.words.high;
-        half |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << (position % 64);
+        const bool low = position < 64;
+        const unsigned shift = static_cast<unsigned>(position % 64);
+        (low ? marks.words.low : marks.words.high) |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << shift;
+        (low ? marks.apostrophes.low : marks.apostrophes.high) |=
+            static_cast<std::uint64_t>(piece[position] == '\'') << shift;
         flags |= byteFlags;
     }
     marks.hasOther = (flags & OTHER_BYTE) != 0;
@@ -277,22 +309,24 @@ const unsigned char* CountMixedWord(const unsigned char* position, const unsigne
     return position;
 }
 
-// An apostrophe right behind a word is a contraction.
-inline void CountContraction(const unsigned char* after, const unsigned char* end, TextStatistics& stats) {
-    if (after != end && *after == '\'') ++stats.contractionCount;
+// The words of a piece without "other" bytes: the k-th run start pairs with
+// the k-th run end.
+void CountPlainWords(const unsigned char* piece, const WordBits& words, TextStatistics& stats) {
+    WordBits starts = RunStarts(words);
+    WordBits ends = RunEnds(words);
+    while ((starts.low | starts.high) != 0) {
+        const std::size_t start = PopLowest(starts.low, starts.high);
+        const std::size_t end = PopLowest(ends.low, ends.high);
+        CountPlainWord(piece + start, end - start, stats);
+    }
 }
 
-// The words of a piece without "other" bytes: the word bits mark them.
-void CountPlainWords(const unsigned char* piece, std::size_t examined, const WordBits& bits,
-                     TextStatistics& stats) {
-    std::size_t start = NextSetBit(bits.low, bits.high, 0);
-    while (start < examined) {
-        // Past the examined bytes every word bit is clear, so every word ends there at the latest.
-        const std::size_t end = NextSetBit(~bits.low, ~bits.high, start);
-        CountPlainWord(piece + start, end - start, stats);
-        CountContraction(piece + end, piece + examined, stats);
-        start = NextSetBit(bits.low, bits.high, end);
-    }
+// An apostrophe right behind a run of word bytes is met inside a word: a
+// contraction.
+inline void CountContractions(const PieceMarks& marks, TextStatistics& stats) {
+    if ((marks.apostrophes.low | marks.apostrophes.high) == 0) return;
+    const WordBits ends = RunEnds(marks.words);
+    stats.contractionCount += PopCount(ends.low & marks.apostrophes.low) + PopCount(ends.high & marks.apostrophes.high);
 }
 
 // The words of a piece with "other" bytes, found byte by byte.
@@ -305,7 +339,6 @@ void CountMixedWords(const unsigned char* piece, std::size_t examined, TextStati
             continue;
         }
         position = CountMixedWord(position, end, stats);
-        CountContraction(position, end, stats);
     }
 }
 
@@ -326,7 +359,8 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state,
     CountExaminedBytes(piece, marks.examined, state);
 
     if (marks.hasOther) CountMixedWords(piece, marks.examined, stats);
-    else CountPlainWords(piece, marks.examined, marks.words, stats);
+    else CountPlainWords(piece, marks.words, stats);
+    CountContractions(marks, stats);
 
     if (marks.examined == length && piece[length - 1] == '\n') {
         // The newline is always the piece's last byte; the line's length is

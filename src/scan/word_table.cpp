@@ -39,7 +39,7 @@ std::uint64_t HashText(const TextWords& words) {
     return folded * 0x9E3779B97F4A7C15u;
 }
 
-constexpr int INDEX_BITS = 12;
+constexpr int INDEX_BITS = 13;
 static_assert(WORD_INDEX_SIZE == 1 << INDEX_BITS, "the index takes INDEX_BITS bits of the hash");
 
 std::size_t IndexPosition(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - INDEX_BITS)); }
@@ -74,7 +74,7 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
     const std::uint16_t tag = IndexTag(hash);
     std::size_t position = IndexPosition(hash);
 
-    // The index is at most a quarter full, so for most words the first slot
+    // The index is at most an eighth full, so for most words the first slot
     // probed is free or holds the word itself. Whether a word is known is as
     // good as random in real text, so that first probe is decided without a
     // branch on it: a free slot adds 0 to the count of entry 0, the word
@@ -85,12 +85,18 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
     WordEntry& candidate = stats.words[slot - static_cast<std::size_t>(slot != 0)];
     const bool same = (slot != 0) & ((found & ~SLOT_MASK) == tag) & SameText(LoadText(candidate.text), words);
     candidate.count += static_cast<Count>(same);
-    const bool room = stats.uniqueWords < WORD_TABLE_CAPACITY;
-    if ((found == 0) & room) {
+    // One branch, taken rarely, decides whether the word needs more: a free
+    // slot while the table has room (a new word), or a slot of another word.
+    // Testing "free" on its own would be a branch as unpredictable as the
+    // text itself.
+    const unsigned room = static_cast<unsigned>(stats.uniqueWords < WORD_TABLE_CAPACITY);
+    const unsigned free = static_cast<unsigned>(found == 0);
+    const unsigned more = (free & room) | ((free | static_cast<unsigned>(same)) ^ 1u);
+    if (more == 0) return;
+    if (free != 0) {
         StoreNewWord(stats, words, position, tag);
         return;
     }
-    if ((found == 0) | same) return;
 
     // Linear probing past other words. The index is never more than half
     // full, so a free slot always ends the search, also once the table is full.
@@ -106,7 +112,7 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
             }
         }
     }
-    if (room) StoreNewWord(stats, words, position, tag);
+    if (room != 0) StoreNewWord(stats, words, position, tag);
 }
 
 void AddWord(TextStatistics& stats, const char* word) {
