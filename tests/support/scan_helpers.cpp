@@ -45,6 +45,22 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadReport(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+#ifdef _WIN32
+    std::string folded;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            throw std::runtime_error("line feed without carriage return in " + path);
+        folded.push_back(bytes[i]);
+    }
+    return folded;
+#else
+    return bytes;
+#endif
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

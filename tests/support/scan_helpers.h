@@ -18,6 +18,10 @@ std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
 std::string ReportFor(const std::string& bytes, const char* path = "input.txt");
 
 std::string ReadFile(const std::string& path);
+// A report file written by the library, with Windows line endings folded:
+// Windows text mode writes every LF as CR LF, so there each LF must follow a
+// CR and the pair reads back as LF. Elsewhere the same as ReadFile.
+std::string ReadReport(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
