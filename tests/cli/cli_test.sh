@@ -4,7 +4,8 @@
 # Usage: cli_test.sh PROGRAM GOLDEN_DIR VERSION
 # Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
 # cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows
-# PROGRAM, whose console lines and reports end in CR LF.
+# PROGRAM, whose console lines and reports end in CR LF, with
+# TEXTFILECHECK_OTHER_LIBRARY, a TextFileCheck.dll lacking TextFileCheck.
 set -u
 program=$1
 golden=$2
@@ -98,6 +99,13 @@ if [ "$windows" = 1 ]; then
     check "no library exit 1" test "$status" -eq 1
     check "no library message" grep -q "^Error: Cannot load library '.*TextFileCheck.dll'\$" <<<"$err"
     check "no library no report" test ! -e "$work/alone/tea.out"
+
+    # A library of that name without the TextFileCheck function is refused.
+    cp "$TEXTFILECHECK_OTHER_LIBRARY" "$work/alone/TextFileCheck.dll"
+    run_program "$work/alone/$(basename "$program")" "$work/alone/tea.txt" "$work/alone/tea.out"
+    check "no function exit 1" test "$status" -eq 1
+    check "no function message" grep -q "^Error: Library '.*TextFileCheck.dll' has no function TextFileCheck\$" <<<"$err"
+    check "no function no report" test ! -e "$work/alone/tea.out"
 else
     # A file name with bytes that are no UTF-8 reaches the file system unchanged.
     raw=$(printf 'raw\377\300name.txt')
