@@ -103,6 +103,19 @@ TEST_F(TextFileCheckTest, EmptyAndNullPathsAreOpenFailures) {
     EXPECT_FALSE(FileExists(report));
 }
 
+// The input is opened in text mode: on Linux every byte is read as it is; on
+// Windows CR LF reads as LF and the byte 0x1A ends the input.
+TEST_F(TextFileCheckTest, InputIsReadInTextMode) {
+    const std::string bytes = "One line.\r\nTwo lines.\r\n\x1A" "after the end\n";
+    WriteFile(input, bytes);
+    ASSERT_EQ(Call(input, report).result, 999);
+#ifdef _WIN32
+    EXPECT_EQ(ReadReport(report), testing::ReportFor("One line.\nTwo lines.\n", input.c_str()));
+#else
+    EXPECT_EQ(ReadReport(report), testing::ReportFor(bytes, input.c_str()));
+#endif
+}
+
 TEST_F(TextFileCheckTest, ExistingReportIsRewrittenAndRunsRepeat) {
     WriteFile(input, "alpha beta\n");
     WriteFile(report, std::string(10000, '#'));
