@@ -3,12 +3,18 @@
 #ifndef TEXTFILECHECK_TESTS_SCAN_HELPERS_H
 #define TEXTFILECHECK_TESTS_SCAN_HELPERS_H
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "entry/text_statistics.h"
 
 namespace textfilecheck::testing {
+
+// A new, empty temporary file open for update in binary mode, removed when
+// closed; null when none can be made. Use it instead of std::tmpfile, whose
+// names parallel test programs can share on Windows.
+std::FILE* TemporaryStream();
 
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
 // one run of the library would.
