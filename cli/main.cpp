@@ -1,17 +1,13 @@
-// textfilecheck INPUT REPORT: the command-line host of the library.
-#include <cstdio>
+// textfilecheck INPUT REPORT: the command-line host of the library on Linux,
+// linked against the shared library.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "command.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace {
-
-constexpr int EXIT_ANALYSED = 0;
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
-
-constexpr const char* USAGE = "Usage: textfilecheck INPUT REPORT\n";
 
 // A Linux file name is bytes, usually but not always UTF-8. Valid UTF-8 is
 // decoded; every byte that is not part of a valid sequence is passed as the
@@ -71,23 +67,7 @@ std::u16string FileNameToUtf16(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("%s", USAGE);
-        std::printf("Analyses the text file INPUT and writes a statistics report to REPORT.\n"
-                    "Exit status: 0 when the report was written, 1 when the analysis failed,\n"
-                    "2 when the arguments are wrong.\n");
-        return EXIT_ANALYSED;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("textfilecheck %s\n", TEXTFILECHECK_VERSION);
-        return EXIT_ANALYSED;
-    }
-    if (argc != 3) {
-        std::fprintf(stderr, "%s", USAGE);
-        return EXIT_USAGE;
-    }
-    const std::u16string input = FileNameToUtf16(argv[1]);
-    const std::u16string report = FileNameToUtf16(argv[2]);
-    const int32_t result = TextFileCheck(input.c_str(), report.c_str());
-    return result == TEXTFILECHECK_RESULT_SUCCESS ? EXIT_ANALYSED : EXIT_FAILED;
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(FileNameToUtf16(argv[i]));
+    return textfilecheck_cli::RunCommand(arguments, TextFileCheck);
 }

@@ -5,6 +5,10 @@
 
 #include "platform/path_conversion.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace textfilecheck {
 namespace {
 
@@ -15,6 +19,34 @@ std::string Narrow(const char16_t* path, std::size_t capacity = 64, std::size_t*
     return buffer;
 }
 
+#ifdef _WIN32
+// On Windows the narrow form is the ANSI code page, which the test run sets
+// to 1252: one byte per character, and '?' for a character it lacks. There
+// are no escaped raw bytes (Windows names are UTF-16): a lone surrogate of
+// any kind becomes '?'.
+TEST(ConvertPathToNarrow, AnsiCodePageForms) {
+    ASSERT_EQ(GetACP(), 1252u) << "the expected bytes are those of code page 1252";
+    const std::pair<const char16_t*, std::string> cases[] = {
+        {u"plain/ascii.txt", "plain/ascii.txt"},
+        {u"caf\u00E9", "caf\xE9"},
+        {u"\u20AC5", "\x80" "5"},       // the euro sign: 1252, not Latin-1
+        {u"\u4E2D\u6587", "??"},         // not in the code page
+        {u"raw\xDCFF\xDC80", "raw??"},   // lone surrogates, even in the escape range
+        {u"lone\xD800x", "lone?x"},
+        {u"lone\xDC10x", "lone?x"},
+        {u"end\xD83D", "end?"},
+        {u"", ""},
+    };
+    for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
+
+    // A character outside the Basic Multilingual Plane: default characters
+    // only (one per character or one per surrogate, as the system chooses).
+    const std::string emoji = Narrow(u"\U0001F600");
+    EXPECT_FALSE(emoji.empty());
+    EXPECT_LE(emoji.size(), 2u);
+    EXPECT_EQ(emoji.find_first_not_of('?'), std::string::npos) << emoji;
+}
+#else
 TEST(ConvertPathToNarrow, Utf8Forms) {
     const std::pair<const char16_t*, std::string> cases[] = {
         {u"plain/ascii.txt", "plain/ascii.txt"},
@@ -29,6 +61,7 @@ TEST(ConvertPathToNarrow, Utf8Forms) {
     };
     for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
 }
+#endif
 
 TEST(ConvertPathToNarrow, NullIsEmpty) {
     std::size_t total = 99;
@@ -37,12 +70,25 @@ TEST(ConvertPathToNarrow, NullIsEmpty) {
 }
 
 TEST(ConvertPathToNarrow, ReportsFullLengthAndNeverSplitsACharacter) {
-    std::size_t total = 0;
+    struct Case {
+        const char16_t* path;
+        std::size_t capacity;
+        std::string kept;
+        std::size_t total;
+    };
+#ifdef _WIN32
+    // Code page 1252 has one byte per character: "caf\u00E9s" is 5 bytes, and
+    // a capacity of 4 holds only 3 and the zero.
+    const Case cases[] = {{u"caf\u00E9s", 4, "caf", 5}, {u"caf\u00E9s", 5, "caf\xE9", 5}, {u"caf\u00E9s", 6, "caf\xE9s", 5}};
+#else
     // "ab" and a three-byte character need 5 bytes; a capacity of 5 holds only 4 and the zero.
-    EXPECT_EQ(Narrow(u"ab\u4E2D", 5, &total), "ab");
-    EXPECT_EQ(total, 5u);
-    EXPECT_EQ(Narrow(u"ab\u4E2D", 6, &total), "ab\xE4\xB8\xAD");
-    EXPECT_EQ(total, 5u);
+    const Case cases[] = {{u"ab\u4E2D", 5, "ab", 5}, {u"ab\u4E2D", 6, "ab\xE4\xB8\xAD", 5}};
+#endif
+    for (const Case& c : cases) {
+        std::size_t total = 0;
+        EXPECT_EQ(Narrow(c.path, c.capacity, &total), c.kept) << "capacity " << c.capacity;
+        EXPECT_EQ(total, c.total) << "capacity " << c.capacity;
+    }
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "scan/piece_reader.h"
+#include "support/scan_helpers.h"
 
 namespace textfilecheck {
 namespace {
 
 std::FILE* StreamOf(const std::string& bytes) {
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = testing::TemporaryStream();
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
     return stream;

@@ -49,7 +49,7 @@ std::vector<std::string> Section(const std::string& report, const std::string& h
 }
 
 std::string ReportForRecord(const TextStatistics& stats) {
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = testing::TemporaryStream();
     WriteReport(stream, "record", stats);
     std::string report(static_cast<std::size_t>(std::ftell(stream)), '\0');
     std::rewind(stream);

@@ -2,9 +2,11 @@
 // the files on every path, failures included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scan_helpers.h"
 #include "textfilecheck/textfilecheck.h"
@@ -14,6 +16,7 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFile;
+using testing::ReadReport;
 using testing::ScratchFolder;
 using testing::Utf16;
 using testing::WriteFile;
@@ -50,7 +53,7 @@ TEST_F(TextFileCheckTest, SuccessWritesReportAndFourProgressLines) {
     EXPECT_EQ(outcome.out, "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " +
                                report + "\n");
     EXPECT_EQ(outcome.err, "");
-    const std::string written = ReadFile(report);
+    const std::string written = ReadReport(report);
     EXPECT_NE(written.find("File: " + input + "\n"), std::string::npos);
     EXPECT_NE(written.find("  Total Words:              3\n"), std::string::npos);
 }
@@ -59,7 +62,7 @@ TEST_F(TextFileCheckTest, EmptyInputIsNoError) {
     WriteFile(input, "");
     const Outcome outcome = Call(input, report);
     EXPECT_EQ(outcome.result, 999);
-    EXPECT_NE(ReadFile(report).find("  Total Lines:              0\n"), std::string::npos);
+    EXPECT_NE(ReadReport(report).find("  Total Lines:              0\n"), std::string::npos);
 }
 
 TEST_F(TextFileCheckTest, MissingInputTouchesNoFile) {
@@ -98,6 +101,19 @@ TEST_F(TextFileCheckTest, EmptyAndNullPathsAreOpenFailures) {
     EXPECT_EQ(nullReport.result, 1);
     EXPECT_EQ(nullReport.err, "Error: Cannot create output file ''\n");
     EXPECT_FALSE(FileExists(report));
+}
+
+// The input is opened in text mode: on Linux every byte is read as it is; on
+// Windows CR LF reads as LF and the byte 0x1A ends the input.
+TEST_F(TextFileCheckTest, InputIsReadInTextMode) {
+    const std::string bytes = "One line.\r\nTwo lines.\r\n\x1A" "after the end\n";
+    WriteFile(input, bytes);
+    ASSERT_EQ(Call(input, report).result, 999);
+#ifdef _WIN32
+    EXPECT_EQ(ReadReport(report), testing::ReportFor("One line.\nTwo lines.\n", input.c_str()));
+#else
+    EXPECT_EQ(ReadReport(report), testing::ReportFor(bytes, input.c_str()));
+#endif
 }
 
 TEST_F(TextFileCheckTest, ExistingReportIsRewrittenAndRunsRepeat) {
@@ -147,16 +163,40 @@ TEST_F(TextFileCheckTest, MultiByteCharactersCountTowardsTheLimit) {
     for (int i = 0; i < 66; ++i) name += "\xE4\xB8\xAD";
     const Outcome outcome = Call(folder.Path(name), report);
     EXPECT_EQ(outcome.result, 1);
+#ifdef _WIN32
+    // The ANSI code page 1252 lacks the character: each becomes one '?', the
+    // path fits, and no file of that name exists.
+    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path(std::string(66, '?')) + "'\n");
+
+    // It counts its own bytes, one per character: a name of e-acute that is
+    // too long in UTF-8 fits in code page 1252 (127 at most: one name of a
+    // Linux file system under Wine holds 255 bytes).
+    const std::size_t count = std::min<std::size_t>(127, 199 - folder.Path("").size());
+    std::string accented;
+    for (std::size_t i = 0; i < count; ++i) accented += "\xC3\xA9";
+    ASSERT_GT(folder.Path(accented).size(), 199u);
+    WriteFile(folder.Path(std::string(count, '\xE9')), "fits\n");  // the name as the file functions take it
+    EXPECT_EQ(Call(folder.Path(accented), report).result, 999);
+#else
     EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path(name) + "'\n");
+#endif
 }
 
 TEST_F(TextFileCheckTest, ReportNamingTheInputIsRefused) {
     const std::string text = "precious words\n";
     WriteFile(input, text);
-    std::filesystem::create_symlink(input, folder.Path("link.txt"));
     std::filesystem::create_hard_link(input, folder.Path("hard.txt"));
-    for (const std::string& same : {input, folder.Path("link.txt"), folder.Path("hard.txt"),
-                                    folder.root() + "/./input.txt"}) {
+    std::vector<std::string> names = {input, folder.Path("hard.txt"), folder.root() + "/./input.txt"};
+#ifdef _WIN32
+    // No symbolic link: creating one needs a privilege on Windows (and Wine
+    // has none). Instead the spellings Windows takes for the same name.
+    names.push_back(folder.root() + "\\input.txt");
+    names.push_back(folder.root() + "/INPUT.TXT");
+#else
+    std::filesystem::create_symlink(input, folder.Path("link.txt"));
+    names.push_back(folder.Path("link.txt"));
+#endif
+    for (const std::string& same : names) {
         const Outcome outcome = Call(input, same);
         EXPECT_EQ(outcome.result, 1) << same;
         EXPECT_EQ(outcome.out, "") << same;
@@ -173,6 +213,9 @@ TEST_F(TextFileCheckTest, DirectoryInputCannotBeOpened) {
 }
 
 TEST_F(TextFileCheckTest, ReadErrorIsAFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file like /proc/self/mem whose reads always fail";
+#endif
     // Reading this process's memory file at offset 0 fails with EIO.
     const Outcome outcome = Call("/proc/self/mem", report);
     EXPECT_EQ(outcome.result, 1);
@@ -181,6 +224,9 @@ TEST_F(TextFileCheckTest, ReadErrorIsAFailure) {
 }
 
 TEST_F(TextFileCheckTest, WriteErrorIsAFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device like /dev/full whose writes always fail";
+#endif
     WriteFile(input, "full disk ahead\n");
     const Outcome outcome = Call(input, "/dev/full");
     EXPECT_EQ(outcome.result, 1);
@@ -194,13 +240,20 @@ TEST_F(TextFileCheckTest, EscapedBytesReachTheFileSystem) {
     const std::string rawName = folder.Path("raw\xFF.txt");
     WriteFile(rawName, "raw bytes\n");
     std::u16string wide = Utf16(folder.Path("raw"));
+#ifdef _WIN32
+    // Windows names are UTF-16, not bytes: there is no escaped byte. The
+    // byte 0xFF is y-diaeresis in the ANSI code page 1252, and that character
+    // reaches the file system as that byte.
+    wide += u"\u00FF.txt";
+#else
     wide += u"\xDCFF.txt";
+#endif
     ::testing::internal::CaptureStdout();
     const int32_t result = TextFileCheck(wide.c_str(), Utf16(report).c_str());
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 999);
     EXPECT_EQ(out.substr(0, out.find('\n')), "Analyzing file: " + rawName);
-    EXPECT_NE(ReadFile(report).find("File: " + rawName + "\n"), std::string::npos);
+    EXPECT_NE(ReadReport(report).find("File: " + rawName + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -11,13 +11,36 @@
 #include "report/report_writer.h"
 #include "scan/text_scanner.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace textfilecheck::testing {
+
+std::FILE* TemporaryStream() {
+#ifdef _WIN32
+    // The C library's tmpfile takes names that test programs running at the
+    // same time can both pick (and on Windows itself a folder that may not be
+    // writable). GetTempFileNameW creates a file of a name no one else has
+    // in the temporary folder; "D" removes it again on close.
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"tfc", 0, name) == 0) return nullptr;
+    return _wfopen(name, L"w+bD");
+#else
+    return std::tmpfile();
+#endif
+}
 
 std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
     auto stats = std::make_unique<TextStatistics>();
     ResetStatistics(*stats);
-    std::FILE* stream = std::tmpfile();
-    if (stream == nullptr) throw std::runtime_error("tmpfile failed");
+    std::FILE* stream = TemporaryStream();
+    if (stream == nullptr) throw std::runtime_error("no temporary stream");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
     ScanText(stream, *stats);
@@ -27,8 +50,8 @@ std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
 
 std::string ReportFor(const std::string& bytes, const char* path) {
     const auto stats = ScanBytes(bytes);
-    std::FILE* stream = std::tmpfile();
-    if (stream == nullptr) throw std::runtime_error("tmpfile failed");
+    std::FILE* stream = TemporaryStream();
+    if (stream == nullptr) throw std::runtime_error("no temporary stream");
     WriteReport(stream, path, *stats);
     std::string report;
     const long size = std::ftell(stream);
@@ -43,6 +66,22 @@ std::string ReportFor(const std::string& bytes, const char* path) {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadReport(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+#ifdef _WIN32
+    std::string folded;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            throw std::runtime_error("line feed without carriage return in " + path);
+        folded.push_back(bytes[i]);
+    }
+    return folded;
+#else
+    return bytes;
+#endif
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

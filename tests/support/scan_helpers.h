@@ -3,12 +3,18 @@
 #ifndef TEXTFILECHECK_TESTS_SCAN_HELPERS_H
 #define TEXTFILECHECK_TESTS_SCAN_HELPERS_H
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "entry/text_statistics.h"
 
 namespace textfilecheck::testing {
+
+// A new, empty temporary file open for update in binary mode, removed when
+// closed; null when none can be made. Use it instead of std::tmpfile, whose
+// names parallel test programs can share on Windows.
+std::FILE* TemporaryStream();
 
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
 // one run of the library would.
@@ -18,6 +24,10 @@ std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
 std::string ReportFor(const std::string& bytes, const char* path = "input.txt");
 
 std::string ReadFile(const std::string& path);
+// A report file written by the library, with Windows line endings folded:
+// Windows text mode writes every LF as CR LF, so there each LF must follow a
+// CR and the pair reads back as LF. Elsewhere the same as ReadFile.
+std::string ReadReport(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 

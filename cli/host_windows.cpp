@@ -1,0 +1,79 @@
+// textfilecheck INPUT REPORT on Windows: loads TextFileCheck.dll from the
+// program's own folder with LoadLibraryW and calls the TextFileCheck that
+// GetProcAddress finds there, as a host program on the device does.
+// Built with -municode: wmain receives the arguments as UTF-16, whatever the
+// ANSI code page can show.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "textfilecheck/textfilecheck.h"
+
+namespace {
+
+constexpr const wchar_t* LIBRARY_FILE = L"TextFileCheck.dll";
+constexpr const char* ENTRY_NAME = "TextFileCheck";
+
+// The folder this program was started from, with its trailing backslash.
+std::wstring ProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0) return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // cut short: try again with more room
+    }
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// The path in the ANSI code page, the form in which the library shows paths.
+std::string Ansi(const std::wstring& path) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return std::string();
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &narrow[0], size, nullptr, nullptr);
+    narrow.resize(static_cast<std::size_t>(size) - 1);
+    return narrow;
+}
+
+// Loads the library for this one analysis and unloads it afterwards. A
+// library that cannot be loaded, or that lacks the entry point, is a failed
+// analysis with its own error line.
+std::int32_t LoadAndAnalyse(const char16_t* inputPath, const char16_t* outputPath) {
+    const std::wstring libraryPath = ProgramFolder() + LIBRARY_FILE;
+    const HMODULE library = LoadLibraryW(libraryPath.c_str());
+    if (library == nullptr) {
+        std::fprintf(stderr, "Error: Cannot load library '%s'\n", Ansi(libraryPath).c_str());
+        return TEXTFILECHECK_RESULT_FAILURE;
+    }
+    const FARPROC entry = GetProcAddress(library, ENTRY_NAME);
+    if (entry == nullptr) {
+        std::fprintf(stderr, "Error: Library '%s' has no function %s\n", Ansi(libraryPath).c_str(), ENTRY_NAME);
+        FreeLibrary(library);
+        return TEXTFILECHECK_RESULT_FAILURE;
+    }
+    // Through void(*)(): GetProcAddress returns a generic function pointer.
+    const auto textFileCheck =
+        reinterpret_cast<textfilecheck_cli::Analysis>(reinterpret_cast<void (*)()>(entry));
+    const std::int32_t result = textFileCheck(inputPath, outputPath);
+    FreeLibrary(library);
+    return result;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring argument = argv[i];
+        arguments.emplace_back(argument.begin(), argument.end());  // wchar_t is UTF-16 on Windows
+    }
+    return textfilecheck_cli::RunCommand(arguments, LoadAndAnalyse);
+}
