@@ -66,7 +66,7 @@ extern "C" {
  * and the whole report written and closed; TEXTFILECHECK_RESULT_FAILURE (1)
  * otherwise. When the input cannot be opened no report file is touched.
  *
- * The call keeps all its state on the calling thread's stack (about 80 KiB)
+ * The call keeps all its state on the calling thread's stack (about 128 KiB)
  * and allocates at most one short-lived block, so calls on different threads
  * may run at the same time; only their console lines may interleave.
  */

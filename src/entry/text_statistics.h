@@ -18,11 +18,11 @@ constexpr int RANKING_SIZE = 10;           // slots of the character ranking
 constexpr int BYTE_VALUES = 256;
 
 // Open-addressing index over the word table: slot numbers plus one, 0 = free.
-// Eight times the table's capacity keeps the load below one eighth, so
+// Sixteen times the table's capacity keeps the load below one sixteenth, so
 // nearly every look-up, also of the many words that find the table full,
 // settles on the first slot: probing past another word's slot costs more
 // than the whole rest of a word.
-constexpr int WORD_INDEX_SIZE = 8192;
+constexpr int WORD_INDEX_SIZE = 16384;
 static_assert((WORD_INDEX_SIZE & (WORD_INDEX_SIZE - 1)) == 0, "index size must be a power of two");
 static_assert(WORD_INDEX_SIZE >= 2 * WORD_TABLE_CAPACITY, "index must stay at most half full");
 

@@ -39,7 +39,7 @@ std::uint64_t HashText(const TextWords& words) {
     return folded * 0x9E3779B97F4A7C15u;
 }
 
-constexpr int INDEX_BITS = 13;
+constexpr int INDEX_BITS = 14;
 static_assert(WORD_INDEX_SIZE == 1 << INDEX_BITS, "the index takes INDEX_BITS bits of the hash");
 
 std::size_t IndexPosition(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - INDEX_BITS)); }
@@ -74,7 +74,7 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
     const std::uint16_t tag = IndexTag(hash);
     std::size_t position = IndexPosition(hash);
 
-    // The index is at most an eighth full, so for most words the first slot
+    // The index is at most a sixteenth full, so for most words the first slot
     // probed is free or holds the word itself. Whether a word is known is as
     // good as random in real text, so that first probe is decided without a
     // branch on it: a free slot adds 0 to the count of entry 0, the word
