@@ -4,11 +4,17 @@
 // satisfies the identities of support/finished_scan_checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
 #include "support/scan_helpers.h"
 #include "textfilecheck/textfilecheck.h"
@@ -176,6 +182,67 @@ TEST(BadInputReport, NulBytesOnlyReportsLikeAnEmptyFile) {
     EXPECT_EQ(ReportFor(std::string(4096, '\0'), "empty.txt"),
               ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/empty.report"));
 }
+
+// A stream that delivers its bytes in reads of at most chunk bytes and then
+// fails with EIO, like a disk that stops being readable in the middle of a
+// file. The scan stops there and keeps what it read; the stream reports
+// the error, which the entry point turns into a failed run (the read-error
+// test of text_file_check_test covers that path on a real file).
+struct FailingSource {
+    std::string bytes;
+    std::size_t chunk;
+    std::size_t offset;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buffer, std::size_t size) {
+    auto& source = *static_cast<FailingSource*>(cookie);
+    if (source.offset == source.bytes.size()) {
+        errno = EIO;
+        return -1;
+    }
+    std::size_t length = std::min({size, source.chunk, source.bytes.size() - source.offset});
+    std::memcpy(buffer, source.bytes.data() + source.offset, length);
+    source.offset += length;
+    return static_cast<ssize_t>(length);
+}
+
+struct MidScanFailure {
+    const char* name;
+    std::string before;  // what the stream delivers before it fails
+    std::size_t chunk;
+    Count lines, words, examined;
+};
+
+void PrintTo(const MidScanFailure& row, std::ostream* os) { *os << row.name; }
+
+class ReadFailingMidScan : public ::testing::TestWithParam<MidScanFailure> {};
+
+TEST_P(ReadFailingMidScan, KeepsWhatWasReadAndReportsTheError) {
+    const MidScanFailure& row = GetParam();
+    FailingSource source{row.before, row.chunk, 0};
+    cookie_io_functions_t functions{};
+    functions.read = ReadThenFail;
+    std::FILE* stream = fopencookie(&source, "r", functions);
+    ASSERT_NE(stream, nullptr);
+    auto stats = std::make_unique<TextStatistics>();
+    ResetStatistics(*stats);
+    ScanText(stream, *stats);
+    EXPECT_NE(std::ferror(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(stats->totalLines, row.lines);
+    EXPECT_EQ(stats->totalWords, row.words);
+    EXPECT_EQ(stats->totalCharsWithSpaces, row.examined);
+    EXPECT_EQ(FinishedRecordViolations(*stats, row.before.size()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ReadFailingMidScan,
+    ::testing::Values(MidScanFailure{"AtOnce", "", 4096, 0, 0, 0},
+                      MidScanFailure{"AfterWholeLines", RepeatText("Tea is ready.\n", 5), 4096, 5, 15, 70},
+                      MidScanFailure{"InsideALine", "Tea is ready.\nTea is", 4096, 2, 5, 20},
+                      // 50000 bytes in reads of 7: the error comes after the reader's buffer refilled.
+                      MidScanFailure{"AfterManySmallReads", RepeatText("one two\n", 6250), 7, 6250, 12500, 50000}),
+    [](const ::testing::TestParamInfo<MidScanFailure>& info) { return std::string(info.param.name); });
 
 // A file name as the host passes it (UTF-16, bytes that are not UTF-8 as
 // U+DC80 + byte) and as the file system knows it.
