@@ -1,0 +1,103 @@
+// libFuzzer target: arbitrary bytes through the whole analysis, scan and
+// report, as one run of TextFileCheck does it but on memory streams. After
+// every input it checks that the pieces are those fgets(buffer, 80, stream)
+// delivers, that the finished record satisfies its identities and that the
+// report has its fixed frame; the first input that breaks any of it aborts
+// the run, and libFuzzer keeps it as a crash file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entry/text_statistics.h"
+#include "report/report_writer.h"
+#include "scan/piece_reader.h"
+#include "scan/text_scanner.h"
+#include "support/finished_scan_checks.h"
+
+namespace {
+
+using textfilecheck::LINE_BUFFER_SIZE;
+
+[[noreturn]] void Fail(std::size_t size, const std::vector<std::string>& violations) {
+    std::fprintf(stderr, "textfilecheck fuzz: an input of %zu bytes breaks:\n", size);
+    for (const std::string& violation : violations) std::fprintf(stderr, "  %s\n", violation.c_str());
+    std::abort();
+}
+
+// A read-only stream over the input. fmemopen needs a writable buffer and
+// at least one byte of it, so the bytes are copied and an empty input gets
+// a stream that is at its end from the start.
+struct InputStream {
+    explicit InputStream(const std::vector<char>& bytes)
+        : copy(bytes.empty() ? std::vector<char>(1) : bytes),
+          stream(fmemopen(copy.data(), copy.size(), "r")) {
+        if (stream == nullptr) std::abort();
+        if (bytes.empty()) std::fgetc(stream);  // moves to the end: the one padding byte is never read
+    }
+    ~InputStream() { std::fclose(stream); }
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    std::vector<char> copy;
+    std::FILE* stream;
+};
+
+// The library's buffered reader against fgets on a second stream over the
+// same bytes: the same pieces, byte for byte, and the same end.
+void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
+    InputStream ours(bytes);
+    InputStream theirs(bytes);
+    auto reader = std::make_unique<textfilecheck::PieceReader>();
+    textfilecheck::StartPieceReader(*reader, ours.stream);
+    char line[LINE_BUFFER_SIZE];
+    for (std::size_t pieces = 0;; ++pieces) {
+        const long before = std::ftell(theirs.stream);
+        const bool got = std::fgets(line, LINE_BUFFER_SIZE, theirs.stream) != nullptr;
+        const unsigned char* piece = nullptr;
+        const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
+        if (!got) {
+            if (length != 0) Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(pieces)});
+            return;
+        }
+        const auto expected = static_cast<std::size_t>(std::ftell(theirs.stream) - before);
+        if (length != expected || std::memcmp(piece, line, length) != 0)
+            Fail(bytes.size(), {"piece " + std::to_string(pieces) + " differs from fgets: " + std::to_string(length) +
+                                    " bytes, fgets " + std::to_string(expected)});
+    }
+}
+
+std::string Report(const textfilecheck::TextStatistics& stats) {
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* stream = open_memstream(&text, &length);
+    if (stream == nullptr) std::abort();
+    textfilecheck::WriteReport(stream, "fuzz-input.txt", stats);
+    std::fclose(stream);
+    std::string report(text, length);
+    std::free(text);
+    return report;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<char> bytes(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
+    CheckPiecesMatchFgets(bytes);
+
+    auto stats = std::make_unique<textfilecheck::TextStatistics>();
+    textfilecheck::ResetStatistics(*stats);
+    {
+        InputStream input(bytes);
+        textfilecheck::ScanText(input.stream, *stats);
+        if (std::ferror(input.stream)) std::abort();
+    }
+    const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
+    if (!record.empty()) Fail(size, record);
+    const std::vector<std::string> frame = textfilecheck::testing::ReportFrameViolations(Report(*stats), *stats);
+    if (!frame.empty()) Fail(size, frame);
+    return 0;
+}
