@@ -151,8 +151,24 @@ TEST_P(BadInputScan, GivesExactFigures) {
     EXPECT_EQ(ReportFrameViolations(ReportFor(row.bytes), s), std::vector<std::string>{});
 }
 
+// What the runtime's text mode makes of a file's bytes: nothing on Linux. On
+// Windows CR LF reads as LF and byte 0x1A ends the input.
+std::string AsReadInTextMode(const std::string& bytes) {
+#ifdef _WIN32
+    std::string read;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1A') break;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        read.push_back(bytes[i]);
+    }
+    return read;
+#else
+    return bytes;
+#endif
+}
+
 // Through the exported function and a real file: the run succeeds and its
-// report is the one the same bytes give in memory.
+// report is the one the same bytes, as text mode reads them, give in memory.
 TEST_P(BadInputScan, FileRunSucceedsWithTheSameReport) {
     const BadInput& row = GetParam();
     ScratchFolder folder;
@@ -165,7 +181,7 @@ TEST_P(BadInputScan, FileRunSucceedsWithTheSameReport) {
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
-    EXPECT_EQ(ReadFile(report), ReportFor(row.bytes, input.c_str()));
+    EXPECT_EQ(testing::ReadReport(report), ReportFor(AsReadInTextMode(row.bytes), input.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputScan, ::testing::ValuesIn(BadInputs()),
@@ -183,6 +199,8 @@ TEST(BadInputReport, NulBytesOnlyReportsLikeAnEmptyFile) {
               ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/empty.report"));
 }
 
+#if defined(__GLIBC__)
+// fopencookie, which makes a stream of the test's own, is glibc's.
 // A stream that delivers its bytes in reads of at most chunk bytes and then
 // fails with EIO, like a disk that stops being readable in the middle of a
 // file. The scan stops there and keeps what it read; the stream reports
@@ -244,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MidScanFailure{"AfterManySmallReads", RepeatText("one two\n", 6250), 7, 6250, 12500, 50000}),
     [](const ::testing::TestParamInfo<MidScanFailure>& info) { return std::string(info.param.name); });
 
+#endif  // __GLIBC__
+
 // A file name as the host passes it (UTF-16, bytes that are not UTF-8 as
 // U+DC80 + byte) and as the file system knows it.
 struct OddName {
@@ -266,6 +286,29 @@ std::string AsciiRange(int first, int last) {
     return text;
 }
 
+#ifdef _WIN32
+// Windows forbids control characters and <>:"/\\|?* in names, drops
+// trailing spaces and dots, and takes narrow names in the ANSI code page
+// 1252, so its rows are the names it can hold.
+std::string WindowsPrintableAscii() {
+    std::string text;
+    for (char c : AsciiRange(32, 126))
+        if (std::strchr("<>:\"\\|?*", c) == nullptr) text.push_back(c);
+    return text;
+}
+
+const std::vector<OddName>& OddNames() {
+    static const std::vector<OddName> rows = {
+        Ascii("Spaces", " lead and inner spaces"),
+        Ascii("ShellCharacters", "q'`$(x);&=+,!#~[]{}"),
+        Ascii("PrintfDirectives", "%s%d%n%%%x%99999999s"),
+        Ascii("LeadingDashAndDots", "-n...x"),
+        Ascii("EveryPrintableAsciiWindowsAllows", WindowsPrintableAscii()),
+        {"CodePage1252Letters", u"caf\u00e9-\u00ff-\u20ac", "caf\xe9-\xff-\x80"},
+    };
+    return rows;
+}
+#else
 OddName EscapedHighBytes() {
     OddName row{"BytesDelTo255", u"", ""};
     for (int value = 0x7F; value <= 0xFF; ++value) {
@@ -291,6 +334,8 @@ const std::vector<OddName>& OddNames() {
     return rows;
 }
 
+#endif
+
 class OddPath : public ::testing::TestWithParam<OddName> {};
 
 TEST_P(OddPath, IsOpenedShownAndReportedByteForByte) {
@@ -311,7 +356,7 @@ TEST_P(OddPath, IsOpenedShownAndReportedByteForByte) {
     EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
     EXPECT_EQ(out, "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + report +
                        "\n");
-    EXPECT_EQ(ReadFile(report), ReportFor("Tea is ready.\n", input.c_str()));
+    EXPECT_EQ(testing::ReadReport(report), ReportFor("Tea is ready.\n", input.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OddPath, ::testing::ValuesIn(OddNames()),
