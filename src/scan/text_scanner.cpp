@@ -31,28 +31,6 @@ struct ScanState {
     Count examined[4][BYTE_VALUES];
 };
 
-// What ScanPiece's first pass notes about a byte, from its class.
-constexpr std::uint8_t WORD_BYTE = 1;     // letter, digit or "other": part of a word
-constexpr std::uint8_t OTHER_BYTE = 2;    // "other": skipped inside a word, stores nothing
-constexpr std::uint8_t VISIBLE_BYTE = 4;  // neither whitespace nor newline: the line has content
-constexpr std::uint8_t END_BYTE = 8;      // NUL: the examination of the piece stops
-
-constexpr std::array<std::uint8_t, 256> MakePieceFlagTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (int value = 0; value < 256; ++value) {
-        const ByteClass byteClass = kByteClasses[value];
-        std::uint8_t flags = 0;
-        if (IsWordClass(byteClass)) flags |= WORD_BYTE;
-        if (byteClass == ByteClass::Other) flags |= OTHER_BYTE;
-        if (IsVisibleClass(byteClass)) flags |= VISIBLE_BYTE;
-        if (byteClass == ByteClass::EndOfPiece) flags |= END_BYTE;
-        table[value] = flags;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 256> kPieceFlags = MakePieceFlagTable();
-
 // One bit per byte of a piece (at most 79), low word first: set for the
 // bytes that belong to words.
 struct WordBits {
@@ -218,6 +196,28 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
 }
 
 #else
+
+// What ScanPiece's first pass notes about a byte, from its class.
+constexpr std::uint8_t WORD_BYTE = 1;     // letter, digit or "other": part of a word
+constexpr std::uint8_t OTHER_BYTE = 2;    // "other": skipped inside a word, stores nothing
+constexpr std::uint8_t VISIBLE_BYTE = 4;  // neither whitespace nor newline: the line has content
+constexpr std::uint8_t END_BYTE = 8;      // NUL: the examination of the piece stops
+
+constexpr std::array<std::uint8_t, 256> MakePieceFlagTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        const ByteClass byteClass = kByteClasses[value];
+        std::uint8_t flags = 0;
+        if (IsWordClass(byteClass)) flags |= WORD_BYTE;
+        if (byteClass == ByteClass::Other) flags |= OTHER_BYTE;
+        if (IsVisibleClass(byteClass)) flags |= VISIBLE_BYTE;
+        if (byteClass == ByteClass::EndOfPiece) flags |= END_BYTE;
+        table[value] = flags;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kPieceFlags = MakePieceFlagTable();
 
 // The same from the byte table, one byte at a time.
 inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
