@@ -25,6 +25,9 @@ void ResetStatistics(TextStatistics& stats) {
     stats.shortestWord = MAX_WORD_LENGTH + 1;
     stats.rankedChars = 0;
     std::memset(stats.wordIndex, 0, sizeof stats.wordIndex);
+    // The word table's first probe reads entry 0 even while no word is
+    // stored (and adds 0 to it), so that one entry starts out defined.
+    std::memset(&stats.words[0], 0, sizeof stats.words[0]);
     std::memset(stats.charFrequency, 0, sizeof stats.charFrequency);
     std::memset(stats.topChars, 0, sizeof stats.topChars);
     std::memset(stats.topCharCounts, 0, sizeof stats.topCharCounts);

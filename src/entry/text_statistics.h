@@ -82,8 +82,10 @@ struct TextStatistics {
 };
 
 // Sets every counter, the histogram, the ranking and the word index to their
-// start values. The word entries are left alone: uniqueWords = 0 marks them
-// all free, and the word table overwrites an entry before it is used.
+// start values. The word entries are left alone but for the first, which
+// is zeroed (the word table's first probe reads it even while the table is
+// empty): uniqueWords = 0 marks them all free, and the word table overwrites
+// an entry before it is used, so a reset costs the same whatever they held.
 void ResetStatistics(TextStatistics& stats);
 
 }  // namespace textfilecheck
