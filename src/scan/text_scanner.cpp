@@ -89,8 +89,8 @@ inline WordBits RunEnds(const WordBits& words) {
 struct PieceMarks {
     WordBits words;
     WordBits apostrophes;
+    WordBits others;  // the "other" bytes among the word bytes
     std::size_t examined;
-    bool hasOther;
     bool hasVisible;
 };
 
@@ -189,8 +189,8 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
     PieceMarks marks;
     marks.words = {word[0] & keepLow, word[1] & keepHigh};
     marks.apostrophes = {apostrophe[0] & keepLow, apostrophe[1] & keepHigh};
+    marks.others = {other[0] & keepLow, other[1] & keepHigh};
     marks.examined = examined;
-    marks.hasOther = ((other[0] & keepLow) | (other[1] & keepHigh)) != 0;
     marks.hasVisible = ((visible[0] & keepLow) | (visible[1] & keepHigh)) != 0;
     return marks;
 }
@@ -221,7 +221,7 @@ constexpr std::array<std::uint8_t, 256> kPieceFlags = MakePieceFlagTable();
 
 // The same from the byte table, one byte at a time.
 inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
-    PieceMarks marks{{0, 0}, {0, 0}, length, false, false};
+    PieceMarks marks{{0, 0}, {0, 0}, {0, 0}, length, false};
     unsigned flags = 0;
     for (std::size_t position = 0; position < length; ++position) {
         const std::uint8_t byteFlags = kPieceFlags[piece[position]];
@@ -234,9 +234,10 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
         (low ? marks.words.low : marks.words.high) |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << shift;
         (low ? marks.apostrophes.low : marks.apostrophes.high) |=
             static_cast<std::uint64_t>(piece[position] == '\'') << shift;
+        (low ? marks.others.low : marks.others.high) |= static_cast<std::uint64_t>((byteFlags & OTHER_BYTE) != 0)
+                                                         << shift;
         flags |= byteFlags;
     }
-    marks.hasOther = (flags & OTHER_BYTE) != 0;
     marks.hasVisible = (flags & VISIBLE_BYTE) != 0;
     return marks;
 }
@@ -286,14 +287,12 @@ void CountPlainWord(const unsigned char* word, std::size_t length, TextStatistic
               (parts[1] | kLowerCaseBits) & keep[1], last);
 }
 
-// A word that may hold "other" bytes, which are skipped: the stored text is
-// gathered byte by byte. Consumes the run of word bytes that starts at
-// position and returns where it ends.
-const unsigned char* CountMixedWord(const unsigned char* position, const unsigned char* end,
-                                    TextStatistics& stats) {
+// A word that holds "other" bytes, the run of word bytes from position to
+// end: the others are skipped, so the stored text is gathered byte by byte.
+void CountMixedWord(const unsigned char* position, const unsigned char* end, TextStatistics& stats) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
-    for (; position != end && IsWordClass(kByteClasses[*position]); ++position) {
+    for (; position != end; ++position) {
         const char stored = kStoredForm[*position];
         if (stored == 0) continue;
         if (length < MAX_WORD_LENGTH) text[length] = stored;
@@ -306,18 +305,28 @@ const unsigned char* CountMixedWord(const unsigned char* position, const unsigne
     std::memcpy(&second, text + 8, sizeof second);
     std::memcpy(&last, text + 16, sizeof last);
     CountWord(stats, length, first, second, last);
-    return position;
 }
 
-// The words of a piece without "other" bytes: the k-th run start pairs with
-// the k-th run end.
-void CountPlainWords(const unsigned char* piece, const WordBits& words, TextStatistics& stats) {
-    WordBits starts = RunStarts(words);
-    WordBits ends = RunEnds(words);
+// The words of a piece: the k-th run start pairs with the k-th run end. A
+// run without "other" bytes is loaded whole; one with them is gathered byte
+// by byte, skipping them.
+void CountWords(const unsigned char* piece, const PieceMarks& marks, TextStatistics& stats) {
+    WordBits starts = RunStarts(marks.words);
+    WordBits ends = RunEnds(marks.words);
+    WordBits others = marks.others;
+    const auto nextOther = [&others] {
+        return (others.low | others.high) != 0 ? PopLowest(others.low, others.high) : std::size_t{128};
+    };
+    std::size_t other = nextOther();  // the first "other" byte not behind the current run
     while ((starts.low | starts.high) != 0) {
         const std::size_t start = PopLowest(starts.low, starts.high);
         const std::size_t end = PopLowest(ends.low, ends.high);
-        CountPlainWord(piece + start, end - start, stats);
+        if (other >= end) {
+            CountPlainWord(piece + start, end - start, stats);
+            continue;
+        }
+        CountMixedWord(piece + start, piece + end, stats);
+        while (other < end) other = nextOther();
     }
 }
 
@@ -327,19 +336,6 @@ inline void CountContractions(const PieceMarks& marks, TextStatistics& stats) {
     if ((marks.apostrophes.low | marks.apostrophes.high) == 0) return;
     const WordBits ends = RunEnds(marks.words);
     stats.contractionCount += PopCount(ends.low & marks.apostrophes.low) + PopCount(ends.high & marks.apostrophes.high);
-}
-
-// The words of a piece with "other" bytes, found byte by byte.
-void CountMixedWords(const unsigned char* piece, std::size_t examined, TextStatistics& stats) {
-    const unsigned char* position = piece;
-    const unsigned char* const end = piece + examined;
-    while (position != end) {
-        if (!IsWordClass(kByteClasses[*position])) {
-            ++position;
-            continue;
-        }
-        position = CountMixedWord(position, end, stats);
-    }
 }
 
 inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
@@ -358,8 +354,7 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state,
     const PieceMarks marks = MarkPiece(piece, length);
     CountExaminedBytes(piece, marks.examined, state);
 
-    if (marks.hasOther) CountMixedWords(piece, marks.examined, stats);
-    else CountPlainWords(piece, marks.words, stats);
+    CountWords(piece, marks, stats);
     CountContractions(marks, stats);
 
     if (marks.examined == length && piece[length - 1] == '\n') {
