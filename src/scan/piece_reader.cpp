@@ -1,6 +1,11 @@
 #include "scan/piece_reader.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace textfilecheck {
 
@@ -20,6 +25,29 @@ void Refill(PieceReader& reader) {
     std::memset(reader.buffer + reader.end, 0, PIECE_READ_SLACK);
 }
 
+#if defined(__SSE2__)
+// The length of the piece at start when at least MAX_PIECE_LENGTH bytes are
+// there: up to and including the first newline among its first 79 bytes, or
+// 79. Five sixteen-byte compares instead of a call of memchr; the 80th byte
+// read is never part of the piece.
+std::size_t FullPieceLength(const unsigned char* start) {
+    static_assert(MAX_PIECE_LENGTH == 79, "five chunks cover a piece");
+    const __m128i newline = _mm_set1_epi8('\n');
+    std::uint64_t low = 0;
+    for (int chunk = 0; chunk < 4; ++chunk) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16 * chunk));
+        low |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+               << (16 * chunk);
+    }
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 64));
+    // Bits 64 to 78; bit 79 stands for "no newline" and gives the length 79.
+    const unsigned high = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last, newline))) & 0x7FFFu) | 0x8000u;
+    const std::size_t position = low != 0 ? static_cast<std::size_t>(__builtin_ctzll(low))
+                                          : 64 + static_cast<std::size_t>(__builtin_ctz(high));
+    return position < MAX_PIECE_LENGTH ? position + 1 : MAX_PIECE_LENGTH;
+}
+#endif
+
 }  // namespace
 
 void StartPieceReader(PieceReader& reader, std::FILE* stream) {
@@ -35,10 +63,19 @@ std::size_t NextPiece(PieceReader& reader, const unsigned char** piece) {
     if (available == 0) return 0;
 
     const unsigned char* start = reader.buffer + reader.begin;
-    const std::size_t limit = available < MAX_PIECE_LENGTH ? available : MAX_PIECE_LENGTH;
-    const void* newline = std::memchr(start, '\n', limit);
-    const std::size_t length =
-        newline != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - start) + 1 : limit;
+    std::size_t length = 0;
+#if defined(__SSE2__)
+    // A whole piece's worth is there: its 80 bytes lie inside the buffer.
+    if (available >= MAX_PIECE_LENGTH) {
+        length = FullPieceLength(start);
+    } else
+#endif
+    {
+        const std::size_t limit = available < MAX_PIECE_LENGTH ? available : MAX_PIECE_LENGTH;
+        const void* newline = std::memchr(start, '\n', limit);
+        length = newline != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - start) + 1
+                                    : limit;
+    }
     reader.begin += length;
     *piece = start;
     return length;

@@ -26,9 +26,9 @@ namespace {
 struct ScanState {
     // Every examined byte by value, whitespace and newlines included. The
     // per-class counters are derived from it once at the end, so the per-byte
-    // work is one increment. Four tables, summed at the end (see
-    // CountExaminedBytes).
-    Count examined[4][BYTE_VALUES];
+    // work is one increment. Rows 1 to 4 are four tables, summed at the end;
+    // row 0 takes what CountExaminedBytes reads past the examined bytes.
+    Count examined[5][BYTE_VALUES];
 };
 
 // One bit per byte of a piece (at most 79), low word first: set for the
@@ -104,12 +104,17 @@ inline std::uint64_t LowBits(std::size_t count) {
 inline void CountExaminedBytes(const unsigned char* piece, std::size_t examined, ScanState& state) {
     std::size_t position = 0;
     for (; position + 4 <= examined; position += 4) {
-        ++state.examined[0][piece[position]];
-        ++state.examined[1][piece[position + 1]];
-        ++state.examined[2][piece[position + 2]];
-        ++state.examined[3][piece[position + 3]];
+        ++state.examined[1][piece[position]];
+        ++state.examined[2][piece[position + 1]];
+        ++state.examined[3][piece[position + 2]];
+        ++state.examined[4][piece[position + 3]];
     }
-    for (; position < examined; ++position) ++state.examined[0][piece[position]];
+    // The last zero to three bytes: four increments, those past the examined
+    // bytes into row 0, chosen by arithmetic rather than a branch per byte
+    // (the reader's slack makes the bytes behind a piece readable).
+    static_assert(PIECE_READ_SLACK >= 3, "the last step may read three bytes past the piece");
+    for (std::size_t k = 0; k < 4; ++k)
+        ++state.examined[(k + 1) * static_cast<std::size_t>(position + k < examined)][piece[position + k]];
 }
 
 #if defined(__SSE2__)
@@ -393,8 +398,8 @@ void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
 // the histogram of visible bytes.
 void CountByteClasses(const ScanState& state, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count = state.examined[0][value] + state.examined[1][value] + state.examined[2][value] +
-                            state.examined[3][value];
+        const Count count = state.examined[1][value] + state.examined[2][value] + state.examined[3][value] +
+                            state.examined[4][value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
         const ByteClass byteClass = kByteClasses[byte];
