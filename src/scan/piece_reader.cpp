@@ -42,8 +42,12 @@ std::size_t FullPieceLength(const unsigned char* start) {
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 64));
     // Bits 64 to 78; bit 79 stands for "no newline" and gives the length 79.
     const unsigned high = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last, newline))) & 0x7FFFu) | 0x8000u;
-    const std::size_t position = low != 0 ? static_cast<std::size_t>(__builtin_ctzll(low))
-                                          : 64 + static_cast<std::size_t>(__builtin_ctz(high));
+    // The low half when it has a newline, else the high half, picked with a
+    // mask: where a line ends is no pattern a branch could learn.
+    const std::uint64_t inLow = 0 - static_cast<std::uint64_t>(low != 0);
+    const std::uint64_t bits = (low & inLow) | (static_cast<std::uint64_t>(high) & ~inLow);
+    const std::size_t position =
+        static_cast<std::size_t>(__builtin_ctzll(bits)) + static_cast<std::size_t>(64 & ~inLow);
     return position < MAX_PIECE_LENGTH ? position + 1 : MAX_PIECE_LENGTH;
 }
 #endif

@@ -1,5 +1,6 @@
 #include "scan/text_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -343,16 +344,6 @@ inline void CountContractions(const PieceMarks& marks, TextStatistics& stats) {
     stats.contractionCount += PopCount(ends.low & marks.apostrophes.low) + PopCount(ends.high & marks.apostrophes.high);
 }
 
-inline void EndLine(TextStatistics& stats, bool lineHasContent, Count length) {
-    ++stats.totalLines;
-    if (!lineHasContent) {
-        ++stats.blankLines;
-        return;
-    }
-    if (length > stats.longestLine) stats.longestLine = length;
-    if (length < stats.shortestLine) stats.shortestLine = length;
-}
-
 // One piece in two passes: the first classifies the bytes and counts them,
 // the second counts the words from the marks.
 void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state, TextStatistics& stats) {
@@ -362,15 +353,23 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state,
     CountWords(piece, marks, stats);
     CountContractions(marks, stats);
 
-    if (marks.examined == length && piece[length - 1] == '\n') {
-        // The newline is always the piece's last byte; the line's length is
-        // every byte before it, whitespace included.
-        EndLine(stats, marks.hasVisible, static_cast<Count>(length - 1));
-    } else if (marks.hasVisible) {
-        // A piece without newline (cut at 79 bytes, by a NUL or by the end of
-        // the input) counts as a line without length if it held a visible byte.
-        ++stats.totalLines;
-    }
+    // The newline is always the piece's last byte; the line's length is
+    // every byte before it, whitespace included. A piece without newline
+    // (cut at 79 bytes, by a NUL or by the end of the input) counts as a line
+    // without length if it held a visible byte. Whether a piece ends a line
+    // is as unpredictable as the text, so the counters are set by arithmetic.
+    const Count newline = static_cast<Count>(marks.examined == length) & static_cast<Count>(piece[length - 1] == '\n');
+    const Count visible = static_cast<Count>(marks.hasVisible);
+    const Count measured = 0 - (newline & visible);  // all ones when the line has a length
+    const auto lineLength = static_cast<Count>(length - 1);
+    stats.totalLines += newline | visible;
+    stats.blankLines += newline & (visible ^ 1);
+    // An unmeasured piece offers 0 as longest and LINE_BUFFER_SIZE, above
+    // every length, as shortest: neither changes anything.
+    const Count longestOffer = lineLength & measured;
+    const Count shortestOffer = LINE_BUFFER_SIZE + ((lineLength - LINE_BUFFER_SIZE) & measured);
+    stats.longestLine = std::max(stats.longestLine, longestOffer);
+    stats.shortestLine = std::min(stats.shortestLine, shortestOffer);
 }
 
 void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
