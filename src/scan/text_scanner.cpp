@@ -85,8 +85,8 @@ inline WordBits RunEnds(const WordBits& words) {
 }
 
 // What the first pass over a piece finds: one bit per byte position for the
-// bytes that belong to words, where the examination stopped, and whether an
-// "other" byte or a visible byte was among the examined ones.
+// bytes that belong to words, for the apostrophes and for the "other" bytes;
+// where the examination stopped; and whether a visible byte was examined.
 struct PieceMarks {
     WordBits words;
     WordBits apostrophes;
