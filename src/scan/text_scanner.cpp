@@ -250,16 +250,15 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
 
 #endif
 
-// Counts one word: its letters and digits (not capped), and its stored text
-// as AddStoredWord takes it.
-void CountWord(TextStatistics& stats, Count length, std::uint64_t first, std::uint64_t second, std::uint32_t last) {
+// Counts one word: its letters and digits (not capped), and its stored text.
+void CountWord(TextStatistics& stats, Count length, const StoredText& text) {
     ++stats.totalWords;
     // A word started by an "other" byte and holding no letter or digit has
     // length 0: it counts as a word and nothing more.
     if (length == 0) return;
     if (length > stats.longestWord) stats.longestWord = length;
     if (length < stats.shortestWord) stats.shortestWord = length;
-    AddStoredWord(stats, first, second, last);
+    AddStoredWord(stats, text);
 }
 
 // For each stored length, which of the 24 bytes loaded from a word stay.
@@ -289,8 +288,8 @@ void CountPlainWord(const unsigned char* word, std::size_t length, TextStatistic
     const std::uint64_t tail = (parts[2] | kLowerCaseBits) & keep[2];
     std::uint32_t last;
     std::memcpy(&last, &tail, sizeof last);
-    CountWord(stats, static_cast<Count>(length), (parts[0] | kLowerCaseBits) & keep[0],
-              (parts[1] | kLowerCaseBits) & keep[1], last);
+    CountWord(stats, static_cast<Count>(length),
+              StoredText{(parts[0] | kLowerCaseBits) & keep[0], (parts[1] | kLowerCaseBits) & keep[1], last});
 }
 
 // A word that holds "other" bytes, the run of word bytes from position to
@@ -304,21 +303,14 @@ void CountMixedWord(const unsigned char* position, const unsigned char* end, Tex
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    std::uint64_t first;
-    std::uint64_t second;
-    std::uint32_t last;
-    std::memcpy(&first, text, sizeof first);
-    std::memcpy(&second, text + 8, sizeof second);
-    std::memcpy(&last, text + 16, sizeof last);
-    CountWord(stats, length, first, second, last);
+    CountWord(stats, length, LoadStoredText(text));
 }
 
 // The words of a piece: the k-th run start pairs with the k-th run end. A
 // run without "other" bytes is loaded whole; one with them is gathered byte
 // by byte, skipping them.
-void CountWords(const unsigned char* piece, const PieceMarks& marks, TextStatistics& stats) {
+void CountWords(const unsigned char* piece, const PieceMarks& marks, WordBits ends, TextStatistics& stats) {
     WordBits starts = RunStarts(marks.words);
-    WordBits ends = RunEnds(marks.words);
     WordBits others = marks.others;
     const auto nextOther = [&others] {
         return (others.low | others.high) != 0 ? PopLowest(others.low, others.high) : std::size_t{128};
@@ -338,9 +330,8 @@ void CountWords(const unsigned char* piece, const PieceMarks& marks, TextStatist
 
 // An apostrophe right behind a run of word bytes is met inside a word: a
 // contraction.
-inline void CountContractions(const PieceMarks& marks, TextStatistics& stats) {
+inline void CountContractions(const PieceMarks& marks, const WordBits& ends, TextStatistics& stats) {
     if ((marks.apostrophes.low | marks.apostrophes.high) == 0) return;
-    const WordBits ends = RunEnds(marks.words);
     stats.contractionCount += PopCount(ends.low & marks.apostrophes.low) + PopCount(ends.high & marks.apostrophes.high);
 }
 
@@ -350,8 +341,9 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state,
     const PieceMarks marks = MarkPiece(piece, length);
     CountExaminedBytes(piece, marks.examined, state);
 
-    CountWords(piece, marks, stats);
-    CountContractions(marks, stats);
+    const WordBits ends = RunEnds(marks.words);
+    CountWords(piece, marks, ends, stats);
+    CountContractions(marks, ends, stats);
 
     // The newline is always the piece's last byte; the line's length is
     // every byte before it, whitespace included. A piece without newline

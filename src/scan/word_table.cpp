@@ -14,27 +14,11 @@ constexpr std::uint16_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 constexpr int TAG_BITS = 16 - SLOT_BITS;
 static_assert(WORD_TABLE_CAPACITY <= SLOT_MASK, "slot numbers plus one must fit below the tag bits");
 
-// The stored text as two 8-byte and one 4-byte word.
-struct TextWords {
-    std::uint64_t first;
-    std::uint64_t second;
-    std::uint32_t last;
-};
-static_assert(2 * sizeof(std::uint64_t) + sizeof(std::uint32_t) == STORED_TEXT_SIZE, "three loads cover a stored text");
-
-TextWords LoadText(const char* text) {
-    TextWords words;
-    std::memcpy(&words.first, text, sizeof words.first);
-    std::memcpy(&words.second, text + 8, sizeof words.second);
-    std::memcpy(&words.last, text + 16, sizeof words.last);
-    return words;
-}
-
 // Multiplicative hashing of the three words folded into one: a single
 // multiplication, so the slot is known a few cycles after the word ends. The
 // zero padding makes equal words hash equally. The top bits of the product
 // depend on every bit of the text; they give the slot and the tag.
-std::uint64_t HashText(const TextWords& words) {
+std::uint64_t HashText(const StoredText& words) {
     const std::uint64_t folded = words.first ^ (words.second * 31u) ^ (static_cast<std::uint64_t>(words.last) << 29);
     return folded * 0x9E3779B97F4A7C15u;
 }
@@ -50,13 +34,13 @@ std::uint16_t IndexTag(std::uint64_t hash) {
     return static_cast<std::uint16_t>(bits << SLOT_BITS);
 }
 
-bool SameText(const TextWords& left, const TextWords& right) {
+bool SameText(const StoredText& left, const StoredText& right) {
     return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
 }
 
 // Takes the next free table entry for a new word, whose index slot at
 // position is free.
-void StoreNewWord(TextStatistics& stats, const TextWords& words, std::size_t position, std::uint16_t tag) {
+void StoreNewWord(TextStatistics& stats, const StoredText& words, std::size_t position, std::uint16_t tag) {
     WordEntry& entry = stats.words[stats.uniqueWords];
     std::memcpy(entry.text, &words.first, sizeof words.first);
     std::memcpy(entry.text + 8, &words.second, sizeof words.second);
@@ -68,8 +52,7 @@ void StoreNewWord(TextStatistics& stats, const TextWords& words, std::size_t pos
 
 }  // namespace
 
-void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t second, std::uint32_t last) {
-    const TextWords words{first, second, last};
+void AddStoredWord(TextStatistics& stats, const StoredText& words) {
     const std::uint64_t hash = HashText(words);
     const std::uint16_t tag = IndexTag(hash);
     std::size_t position = IndexPosition(hash);
@@ -83,7 +66,7 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
     std::uint16_t found = stats.wordIndex[position];
     const std::size_t slot = found & SLOT_MASK;
     WordEntry& candidate = stats.words[slot - static_cast<std::size_t>(slot != 0)];
-    const bool same = (slot != 0) & ((found & ~SLOT_MASK) == tag) & SameText(LoadText(candidate.text), words);
+    const bool same = (slot != 0) & ((found & ~SLOT_MASK) == tag) & SameText(LoadStoredText(candidate.text), words);
     candidate.count += static_cast<Count>(same);
     // One branch, taken rarely, decides whether the word needs more: a free
     // slot while the table has room (a new word), or a slot of another word.
@@ -106,7 +89,7 @@ void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t sec
         if (found == 0) break;
         if ((found & ~SLOT_MASK) == tag) {
             WordEntry& entry = stats.words[(found & SLOT_MASK) - 1];
-            if (SameText(LoadText(entry.text), words)) {
+            if (SameText(LoadStoredText(entry.text), words)) {
                 ++entry.count;
                 return;
             }
@@ -123,8 +106,7 @@ void AddWord(TextStatistics& stats, const char* word) {
         ++length;
     }
     if (length == 0) return;
-    const TextWords words = LoadText(stored);
-    AddStoredWord(stats, words.first, words.second, words.last);
+    AddStoredWord(stats, LoadStoredText(stored));
 }
 
 }  // namespace textfilecheck

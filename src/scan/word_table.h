@@ -4,8 +4,8 @@
 #ifndef TEXTFILECHECK_SCAN_WORD_TABLE_H
 #define TEXTFILECHECK_SCAN_WORD_TABLE_H
 
-
 #include <cstdint>
+#include <cstring>
 
 #include "entry/text_statistics.h"
 
@@ -17,13 +17,28 @@ namespace textfilecheck {
 // than MAX_WORD_LENGTH are stored by their first MAX_WORD_LENGTH characters.
 void AddWord(TextStatistics& stats, const char* word);
 
-// The same for a word the caller has already cut, given as its stored text
-// of STORED_TEXT_SIZE bytes (1 to MAX_WORD_LENGTH characters followed by zero
-// bytes up to the end) loaded into two 8-byte and one 4-byte word, in memory
-// order. Whole words travel in registers, and the table hashes and compares
-// them without going through memory byte by byte.
+// A word's stored text of STORED_TEXT_SIZE bytes (1 to MAX_WORD_LENGTH
+// characters followed by zero bytes up to the end) as two 8-byte and one
+// 4-byte word, in memory order. Whole words travel in registers, and the
+// table hashes and compares them without going through memory byte by byte.
 constexpr int STORED_TEXT_SIZE = MAX_WORD_LENGTH + 1;
-void AddStoredWord(TextStatistics& stats, std::uint64_t first, std::uint64_t second, std::uint32_t last);
+struct StoredText {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint32_t last;
+};
+static_assert(2 * sizeof(std::uint64_t) + sizeof(std::uint32_t) == STORED_TEXT_SIZE, "three loads cover a stored text");
+
+inline StoredText LoadStoredText(const char* text) {
+    StoredText words;
+    std::memcpy(&words.first, text, sizeof words.first);
+    std::memcpy(&words.second, text + 8, sizeof words.second);
+    std::memcpy(&words.last, text + 16, sizeof words.last);
+    return words;
+}
+
+// The same as AddWord for a word the caller has already cut and loaded.
+void AddStoredWord(TextStatistics& stats, const StoredText& words);
 
 }  // namespace textfilecheck
 
