@@ -15,9 +15,10 @@ constexpr const char* USAGE = "Usage: textfilecheck INPUT REPORT\n";
 int RunCommand(const std::vector<std::u16string>& arguments, Analysis analyse) {
     if (arguments.size() == 1 && arguments[0] == u"--help") {
         std::printf("%s", USAGE);
-        std::printf("Analyses the text file INPUT and writes a statistics report to REPORT.\n"
-                    "Exit status: 0 when the report was written, 1 when the analysis failed,\n"
-                    "2 when the arguments are wrong.\n");
+        std::printf(
+            "Analyses the text file INPUT and writes a statistics report to REPORT.\n"
+            "Exit status: 0 when the report was written, 1 when the analysis failed,\n"
+            "2 when the arguments are wrong.\n");
         return EXIT_ANALYSED;
     }
     if (arguments.size() == 1 && arguments[0] == u"--version") {

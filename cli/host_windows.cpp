@@ -60,8 +60,7 @@ std::int32_t LoadAndAnalyse(const char16_t* inputPath, const char16_t* outputPat
         return TEXTFILECHECK_RESULT_FAILURE;
     }
     // Through void(*)(): GetProcAddress returns a generic function pointer.
-    const auto textFileCheck =
-        reinterpret_cast<textfilecheck_cli::Analysis>(reinterpret_cast<void (*)()>(entry));
+    const auto textFileCheck = reinterpret_cast<textfilecheck_cli::Analysis>(reinterpret_cast<void (*)()>(entry));
     const std::int32_t result = textFileCheck(inputPath, outputPath);
     FreeLibrary(library);
     return result;

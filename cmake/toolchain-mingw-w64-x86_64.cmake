@@ -26,7 +26,7 @@ find_program(_mingw_rc  ${_mingw_triple}-windres)
 set(CMAKE_C_COMPILER   ${_mingw_cc})
 set(CMAKE_CXX_COMPILER ${_mingw_cxx})
 if(_mingw_rc)
-  set(CMAKE_RC_COMPILER ${_mingw_rc})
+    set(CMAKE_RC_COMPILER ${_mingw_rc})
 endif()
 
 set(CMAKE_FIND_ROOT_PATH ${_mingw_sysroot})
@@ -47,6 +47,6 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_mingw_static_flags}")
 # it when the 32-bit loader (wine32:i386) is absent.  Prefer the loader
 # itself, the wrapper otherwise.
 find_program(_wine_loader NAMES wine64 wine
-             PATHS /usr/lib/wine /usr/lib64/wine /opt/wine-stable/bin
-             REQUIRED)
+                         PATHS /usr/lib/wine /usr/lib64/wine /opt/wine-stable/bin
+                         REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_wine_loader}")

@@ -34,8 +34,7 @@ using textfilecheck::LINE_BUFFER_SIZE;
 // a stream that is at its end from the start.
 struct InputStream {
     explicit InputStream(const std::vector<char>& bytes)
-        : copy(bytes.empty() ? std::vector<char>(1) : bytes),
-          stream(fmemopen(copy.data(), copy.size(), "r")) {
+        : copy(bytes.empty() ? std::vector<char>(1) : bytes), stream(fmemopen(copy.data(), copy.size(), "r")) {
         if (stream == nullptr) std::abort();
         if (bytes.empty()) std::fgetc(stream);  // moves to the end: the one padding byte is never read
     }
@@ -60,13 +59,14 @@ void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
         const unsigned char* piece = nullptr;
         const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
         if (!got) {
-            if (length != 0) Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(pieces)});
+            if (length != 0)
+                Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(pieces)});
             return;
         }
         const auto expected = static_cast<std::size_t>(std::ftell(theirs.stream) - before);
         if (length != expected || std::memcmp(piece, line, length) != 0)
             Fail(bytes.size(), {"piece " + std::to_string(pieces) + " differs from fgets: " + std::to_string(length) +
-                                    " bytes, fgets " + std::to_string(expected)});
+                                " bytes, fgets " + std::to_string(expected)});
     }
 }
 

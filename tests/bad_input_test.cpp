@@ -72,6 +72,7 @@ struct BadInput {
 void PrintTo(const BadInput& row, std::ostream* os) { *os << row.name; }
 
 const std::vector<BadInput>& BadInputs() {
+    // clang-format off
     static const std::vector<BadInput> rows = {
         // Pieces 0-10 (skipped: it starts with NUL), 11-89, 90-168, 169-247
         // and 248-255; none ends with a newline. Whitespace 11, 12, 13, 32;
@@ -109,6 +110,7 @@ const std::vector<BadInput>& BadInputs() {
           0, 0},
          {{"zzzzzzzzzzzzzzzzzzz", 13273}, {"zzzzzzzzz", 1}, {"end", 1}}},
     };
+    // clang-format on
     return rows;
 }
 
@@ -329,7 +331,8 @@ const std::vector<OddName>& OddNames() {
         Ascii("ControlCharacters", AsciiRange(1, 31)),
         Ascii("EveryPrintableAscii", AsciiRange(32, 126)),
         EscapedHighBytes(),
-        {"LatinCjkAndEmoji", u"caf\u00e9-\u4e2d\u6587-\U0001F600", "caf\xc3\xa9-\xe4\xb8\xad\xe6\x96\x87-\xf0\x9f\x98\x80"},
+        {"LatinCjkAndEmoji", u"caf\u00e9-\u4e2d\u6587-\U0001F600",
+         "caf\xc3\xa9-\xe4\xb8\xad\xe6\x96\x87-\xf0\x9f\x98\x80"},
     };
     return rows;
 }
@@ -354,8 +357,8 @@ TEST_P(OddPath, IsOpenedShownAndReportedByteForByte) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
-    EXPECT_EQ(out, "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + report +
-                       "\n");
+    EXPECT_EQ(out,
+              "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + report + "\n");
     EXPECT_EQ(testing::ReadReport(report), ReportFor("Tea is ready.\n", input.c_str()));
 }
 

@@ -5,23 +5,23 @@
 
 #include "textfilecheck/textfilecheck.h"
 
-static int Check(int condition, const char *what) {
+static int Check(int condition, const char* what) {
     if (!condition) fprintf(stderr, "c_abi_test: %s\n", what);
     return condition ? 0 : 1;
 }
 
 /* Widens an ASCII path into a char16_t buffer. */
-static void Widen(const char *narrow, char16_t *wide, size_t capacity) {
+static void Widen(const char* narrow, char16_t* wide, size_t capacity) {
     size_t i = 0;
     for (; narrow[i] != '\0' && i + 1 < capacity; ++i) wide[i] = (char16_t)(unsigned char)narrow[i];
     wide[i] = 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     char inputName[512], reportName[512], line[256];
     char16_t input[512], report[512];
     int failures = 0, sawWords = 0;
-    FILE *file;
+    FILE* file;
     if (argc != 2) return 2;
     snprintf(inputName, sizeof inputName, "%s/c_abi_input.txt", argv[1]);
     snprintf(reportName, sizeof reportName, "%s/c_abi_report.txt", argv[1]);

@@ -29,8 +29,7 @@ Ranking RankFrom(const std::vector<std::pair<int, Count>>& histogram) {
 }
 
 TEST(RankCharacters, BananaBread) {
-    const Ranking ranking =
-        RankFrom({{'!', 1}, {'a', 4}, {'b', 2}, {'d', 1}, {'e', 1}, {'n', 2}, {'r', 1}});
+    const Ranking ranking = RankFrom({{'!', 1}, {'a', 4}, {'b', 2}, {'d', 1}, {'e', 1}, {'n', 2}, {'r', 1}});
     const Ranking expected = {{'a', 4}, {'b', 2}, {'n', 2}, {'!', 1}, {'d', 1}, {'e', 1}, {'r', 1}};
     EXPECT_EQ(ranking, expected);
 }
@@ -58,8 +57,7 @@ TEST(RankCharacters, LargerCountEntersFullRankingAtTop) {
 }
 
 TEST(RankCharacters, HighBytesRankedWhitespaceNever) {
-    EXPECT_EQ(RankFrom({{0xE9, 3}, {' ', 9}, {'\t', 8}, {'\r', 7}, {0xFF, 1}}),
-              (Ranking{{0xE9, 3}, {0xFF, 1}}));
+    EXPECT_EQ(RankFrom({{0xE9, 3}, {' ', 9}, {'\t', 8}, {'\r', 7}, {0xFF, 1}}), (Ranking{{0xE9, 3}, {0xFF, 1}}));
 }
 
 TEST(RankCharacters, CountsAboveThirtyTwoBits) {

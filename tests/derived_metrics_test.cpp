@@ -19,10 +19,10 @@ std::unique_ptr<TextStatistics> Record() {
 
 TEST(ComputeDerivedMetrics, EmptyRecordGivesZeroEverywhere) {
     const DerivedMetrics m = ComputeDerivedMetrics(*Record());
-    for (double value : {m.averageWordLength, m.averageLineLength, m.wordsPerLine, m.wordsPerSentence,
-                         m.averageSentenceLength, m.readingEase, m.spacesPerTab, m.vocabularyDiversity,
-                         m.uppercasePercentage, m.lowercasePercentage, m.vowelPercentage, m.consonantPercentage,
-                         m.vowelConsonantRatio})
+    for (double value :
+         {m.averageWordLength, m.averageLineLength, m.wordsPerLine, m.wordsPerSentence, m.averageSentenceLength,
+          m.readingEase, m.spacesPerTab, m.vocabularyDiversity, m.uppercasePercentage, m.lowercasePercentage,
+          m.vowelPercentage, m.consonantPercentage, m.vowelConsonantRatio})
         EXPECT_EQ(value, 0.0);
     EXPECT_EQ(ClassifyReadingLevel(m.readingEase), ReadingLevel::VeryDifficult);
 }
@@ -49,6 +49,7 @@ TEST(ComputeDerivedMetrics, ReadingEaseAndClamps) {
 }
 
 TEST(ClassifyReadingLevel, ThresholdsOnTheUnroundedScore) {
+    // clang-format off
     const std::pair<double, ReadingLevel> cases[] = {
         {100.0, ReadingLevel::VeryEasy},        {90.0, ReadingLevel::VeryEasy},
         {89.996, ReadingLevel::Easy},           {80.0, ReadingLevel::Easy},
@@ -58,6 +59,7 @@ TEST(ClassifyReadingLevel, ThresholdsOnTheUnroundedScore) {
         {30.0, ReadingLevel::Difficult},        {29.99, ReadingLevel::VeryDifficult},
         {0.0, ReadingLevel::VeryDifficult},
     };
+    // clang-format on
     for (const auto& [score, level] : cases) EXPECT_EQ(ClassifyReadingLevel(score), level) << score;
 }
 

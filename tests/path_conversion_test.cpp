@@ -26,6 +26,7 @@ std::string Narrow(const char16_t* path, std::size_t capacity = 64, std::size_t*
 // any kind becomes '?'.
 TEST(ConvertPathToNarrow, AnsiCodePageForms) {
     ASSERT_EQ(GetACP(), 1252u) << "the expected bytes are those of code page 1252";
+    // clang-format off
     const std::pair<const char16_t*, std::string> cases[] = {
         {u"plain/ascii.txt", "plain/ascii.txt"},
         {u"caf\u00E9", "caf\xE9"},
@@ -37,6 +38,7 @@ TEST(ConvertPathToNarrow, AnsiCodePageForms) {
         {u"end\xD83D", "end?"},
         {u"", ""},
     };
+    // clang-format on
     for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
 
     // A character outside the Basic Multilingual Plane: default characters
@@ -48,6 +50,7 @@ TEST(ConvertPathToNarrow, AnsiCodePageForms) {
 }
 #else
 TEST(ConvertPathToNarrow, Utf8Forms) {
+    // clang-format off
     const std::pair<const char16_t*, std::string> cases[] = {
         {u"plain/ascii.txt", "plain/ascii.txt"},
         {u"caf\u00E9", "caf\xC3\xA9"},                      // two bytes
@@ -59,6 +62,7 @@ TEST(ConvertPathToNarrow, Utf8Forms) {
         {u"end\xD83D", "end?"},                              // high surrogate at the end
         {u"", ""},
     };
+    // clang-format on
     for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
 }
 #endif
@@ -79,7 +83,8 @@ TEST(ConvertPathToNarrow, ReportsFullLengthAndNeverSplitsACharacter) {
 #ifdef _WIN32
     // Code page 1252 has one byte per character: "caf\u00E9s" is 5 bytes, and
     // a capacity of 4 holds only 3 and the zero.
-    const Case cases[] = {{u"caf\u00E9s", 4, "caf", 5}, {u"caf\u00E9s", 5, "caf\xE9", 5}, {u"caf\u00E9s", 6, "caf\xE9s", 5}};
+    const Case cases[] = {
+        {u"caf\u00E9s", 4, "caf", 5}, {u"caf\u00E9s", 5, "caf\xE9", 5}, {u"caf\u00E9s", 6, "caf\xE9s", 5}};
 #else
     // "ab" and a three-byte character need 5 bytes; a capacity of 5 holds only 4 and the zero.
     const Case cases[] = {{u"ab\u4E2D", 5, "ab", 5}, {u"ab\u4E2D", 6, "ab\xE4\xB8\xAD", 5}};

@@ -50,8 +50,8 @@ TEST_F(TextFileCheckTest, SuccessWritesReportAndFourProgressLines) {
     WriteFile(input, "Tea is ready.\n");
     const Outcome outcome = Call(input, report);
     EXPECT_EQ(outcome.result, 999);
-    EXPECT_EQ(outcome.out, "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " +
-                               report + "\n");
+    EXPECT_EQ(outcome.out,
+              "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + report + "\n");
     EXPECT_EQ(outcome.err, "");
     const std::string written = ReadReport(report);
     EXPECT_NE(written.find("File: " + input + "\n"), std::string::npos);
@@ -106,7 +106,9 @@ TEST_F(TextFileCheckTest, EmptyAndNullPathsAreOpenFailures) {
 // The input is opened in text mode: on Linux every byte is read as it is; on
 // Windows CR LF reads as LF and the byte 0x1A ends the input.
 TEST_F(TextFileCheckTest, InputIsReadInTextMode) {
-    const std::string bytes = "One line.\r\nTwo lines.\r\n\x1A" "after the end\n";
+    const std::string bytes =
+        "One line.\r\nTwo lines.\r\n\x1A"
+        "after the end\n";
     WriteFile(input, bytes);
     ASSERT_EQ(Call(input, report).result, 999);
 #ifdef _WIN32

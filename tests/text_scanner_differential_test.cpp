@@ -28,8 +28,8 @@ struct ModelScan {
     TextStatistics stats;
     std::vector<std::pair<std::string, Count>> words;
     bool inWord = false;
-    std::string word;       // stored characters, at most 19
-    Count wordLength = 0;   // letters and digits, not capped
+    std::string word;      // stored characters, at most 19
+    Count wordLength = 0;  // letters and digits, not capped
 
     ModelScan() { ResetStatistics(stats); }
 
@@ -164,19 +164,20 @@ struct Field {
     const char* name;
     Count TextStatistics::*member;
 };
-#define FIELD(name) Field{#name, &TextStatistics::name}
+#define FIELD(name) \
+    Field { #name, &TextStatistics::name }
 
 constexpr Field kFields[] = {
-    FIELD(totalLines),      FIELD(totalWords),        FIELD(totalChars),       FIELD(totalCharsWithSpaces),
-    FIELD(totalSentences),  FIELD(totalParagraphs),   FIELD(digitCount),       FIELD(vowelCount),
-    FIELD(consonantCount),  FIELD(whitespaceCount),   FIELD(specialCount),     FIELD(upperCount),
-    FIELD(lowerCount),      FIELD(longestLine),       FIELD(shortestLine),     FIELD(wordChars),
-    FIELD(blankLines),      FIELD(periodCount),       FIELD(commaCount),       FIELD(semicolonCount),
-    FIELD(colonCount),      FIELD(questionCount),     FIELD(exclamationCount), FIELD(apostropheCount),
-    FIELD(quoteCount),      FIELD(hyphenCount),       FIELD(openParenCount),   FIELD(closeParenCount),
-    FIELD(openBracketCount), FIELD(closeBracketCount), FIELD(openBraceCount),  FIELD(closeBraceCount),
-    FIELD(longestWord),     FIELD(shortestWord),      FIELD(contractionCount), FIELD(tabCount),
-    FIELD(spaceCount),      FIELD(bracketCount),      FIELD(uniqueWords),
+    FIELD(totalLines),       FIELD(totalWords),        FIELD(totalChars),       FIELD(totalCharsWithSpaces),
+    FIELD(totalSentences),   FIELD(totalParagraphs),   FIELD(digitCount),       FIELD(vowelCount),
+    FIELD(consonantCount),   FIELD(whitespaceCount),   FIELD(specialCount),     FIELD(upperCount),
+    FIELD(lowerCount),       FIELD(longestLine),       FIELD(shortestLine),     FIELD(wordChars),
+    FIELD(blankLines),       FIELD(periodCount),       FIELD(commaCount),       FIELD(semicolonCount),
+    FIELD(colonCount),       FIELD(questionCount),     FIELD(exclamationCount), FIELD(apostropheCount),
+    FIELD(quoteCount),       FIELD(hyphenCount),       FIELD(openParenCount),   FIELD(closeParenCount),
+    FIELD(openBracketCount), FIELD(closeBracketCount), FIELD(openBraceCount),   FIELD(closeBraceCount),
+    FIELD(longestWord),      FIELD(shortestWord),      FIELD(contractionCount), FIELD(tabCount),
+    FIELD(spaceCount),       FIELD(bracketCount),      FIELD(uniqueWords),
 };
 
 void ExpectSameScan(const std::string& bytes) {
@@ -222,7 +223,8 @@ std::string MakeInput(const InputShape& shape, unsigned seed) {
     while (text.size() < shape.size) {
         text += vocabulary[random() % vocabulary.size()];
         const int separators = 1 + static_cast<int>(random() % 3);
-        for (int k = 0; k < separators; ++k) text.push_back(shape.separatorBytes[random() % shape.separatorBytes.size()]);
+        for (int k = 0; k < separators; ++k)
+            text.push_back(shape.separatorBytes[random() % shape.separatorBytes.size()]);
     }
     return text;
 }

@@ -18,7 +18,9 @@ struct Field {
     const char* name;
     Count TextStatistics::*member;
 };
+// clang-format off
 #define FIELD(name) Field{#name, &TextStatistics::name}
+// clang-format on
 
 struct Expected {
     Field field;
@@ -35,6 +37,7 @@ struct ScanCase {
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
 const std::vector<ScanCase>& Cases() {
+    // clang-format off
     static const std::vector<ScanCase> cases = {
         {"EmptyInput", "",
          {{FIELD(totalLines), 0}, {FIELD(totalWords), 0}, {FIELD(totalParagraphs), 0}, {FIELD(totalSentences), 0},
@@ -136,6 +139,7 @@ const std::vector<ScanCase>& Cases() {
         {"RepeatedWordsCountUp", "The the THE then\n", {{FIELD(totalWords), 4}, {FIELD(uniqueWords), 2}},
          {"the", "then"}},
     };
+    // clang-format on
     return cases;
 }
 
@@ -214,8 +218,8 @@ TEST(ScanText, FullWordTableStillCountsEveryWord) {
     const auto stats = ScanBytes(text);
     EXPECT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
     EXPECT_EQ(stats->totalWords, 1502);
-    EXPECT_EQ(stats->words[0].count, 2);                       // known word still counts up
-    EXPECT_STREQ(stats->words[999].text, "w999");              // the last word that found room
+    EXPECT_EQ(stats->words[0].count, 2);           // known word still counts up
+    EXPECT_STREQ(stats->words[999].text, "w999");  // the last word that found room
 }
 
 }  // namespace

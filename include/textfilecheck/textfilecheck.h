@@ -70,7 +70,7 @@ extern "C" {
  * and allocates at most one short-lived block, so calls on different threads
  * may run at the same time; only their console lines may interleave.
  */
-TEXTFILECHECK_API int32_t TextFileCheck(const char16_t *inputPath, const char16_t *outputPath);
+TEXTFILECHECK_API int32_t TextFileCheck(const char16_t* inputPath, const char16_t* outputPath);
 
 #ifdef __cplusplus
 }

@@ -6,18 +6,15 @@ namespace textfilecheck {
 
 void ResetStatistics(TextStatistics& stats) {
     Count* const counters[] = {
-        &stats.totalLines,       &stats.totalWords,        &stats.totalChars,
-        &stats.totalCharsWithSpaces, &stats.totalSentences, &stats.totalParagraphs,
-        &stats.digitCount,       &stats.vowelCount,        &stats.consonantCount,
-        &stats.whitespaceCount,  &stats.specialCount,      &stats.upperCount,
-        &stats.lowerCount,       &stats.longestLine,       &stats.wordChars,
-        &stats.blankLines,       &stats.periodCount,       &stats.commaCount,
-        &stats.semicolonCount,   &stats.colonCount,        &stats.questionCount,
-        &stats.exclamationCount, &stats.apostropheCount,   &stats.quoteCount,
-        &stats.hyphenCount,      &stats.openParenCount,    &stats.closeParenCount,
-        &stats.openBracketCount, &stats.closeBracketCount, &stats.openBraceCount,
-        &stats.closeBraceCount,  &stats.longestWord,       &stats.contractionCount,
-        &stats.tabCount,         &stats.spaceCount,        &stats.bracketCount,
+        &stats.totalLines,        &stats.totalWords,       &stats.totalChars,      &stats.totalCharsWithSpaces,
+        &stats.totalSentences,    &stats.totalParagraphs,  &stats.digitCount,      &stats.vowelCount,
+        &stats.consonantCount,    &stats.whitespaceCount,  &stats.specialCount,    &stats.upperCount,
+        &stats.lowerCount,        &stats.longestLine,      &stats.wordChars,       &stats.blankLines,
+        &stats.periodCount,       &stats.commaCount,       &stats.semicolonCount,  &stats.colonCount,
+        &stats.questionCount,     &stats.exclamationCount, &stats.apostropheCount, &stats.quoteCount,
+        &stats.hyphenCount,       &stats.openParenCount,   &stats.closeParenCount, &stats.openBracketCount,
+        &stats.closeBracketCount, &stats.openBraceCount,   &stats.closeBraceCount, &stats.longestWord,
+        &stats.contractionCount,  &stats.tabCount,         &stats.spaceCount,      &stats.bracketCount,
         &stats.uniqueWords,
     };
     for (Count* counter : counters) *counter = 0;

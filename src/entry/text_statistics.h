@@ -41,13 +41,13 @@ struct TextStatistics {
     Count digitCount;
     Count vowelCount;
     Count consonantCount;
-    Count whitespaceCount;       // whitespace other than the newline
-    Count specialCount;          // visible bytes that are no letter or digit
+    Count whitespaceCount;  // whitespace other than the newline
+    Count specialCount;     // visible bytes that are no letter or digit
     Count upperCount;
     Count lowerCount;
     Count longestLine;
-    Count shortestLine;          // starts at LINE_BUFFER_SIZE
-    Count wordChars;             // letters and digits
+    Count shortestLine;  // starts at LINE_BUFFER_SIZE
+    Count wordChars;     // letters and digits
     Count blankLines;
     Count periodCount;
     Count commaCount;
@@ -65,11 +65,11 @@ struct TextStatistics {
     Count openBraceCount;
     Count closeBraceCount;
     Count longestWord;
-    Count shortestWord;          // starts at MAX_WORD_LENGTH + 1
-    Count contractionCount;      // apostrophes met inside a word
+    Count shortestWord;      // starts at MAX_WORD_LENGTH + 1
+    Count contractionCount;  // apostrophes met inside a word
     Count tabCount;
-    Count spaceCount;            // whitespace other than tab and newline
-    Count bracketCount;          // the six bracket characters together
+    Count spaceCount;    // whitespace other than tab and newline
+    Count bracketCount;  // the six bracket characters together
 
     WordEntry words[WORD_TABLE_CAPACITY];  // first uniqueWords in first-seen order
     Count uniqueWords;

@@ -13,12 +13,12 @@ const wchar_t* Wide(const char16_t* path) { return reinterpret_cast<const wchar_
 void ConvertPrefix(const char16_t* path, char* buffer, std::size_t capacity) {
     std::size_t written = 0;
     for (std::size_t index = 0; path[index] != 0;) {
-        const bool pair = path[index] >= 0xD800 && path[index] <= 0xDBFF && path[index + 1] >= 0xDC00 &&
-                          path[index + 1] <= 0xDFFF;
+        const bool pair =
+            path[index] >= 0xD800 && path[index] <= 0xDBFF && path[index + 1] >= 0xDC00 && path[index + 1] <= 0xDFFF;
         const int units = pair ? 2 : 1;
         char encoded[8];
-        const int size = WideCharToMultiByte(CP_ACP, 0, Wide(path + index), units, encoded, sizeof encoded, nullptr,
-                                             nullptr);
+        const int size =
+            WideCharToMultiByte(CP_ACP, 0, Wide(path + index), units, encoded, sizeof encoded, nullptr, nullptr);
         if (size <= 0 || written + static_cast<std::size_t>(size) >= capacity) break;
         for (int i = 0; i < size; ++i) buffer[written + static_cast<std::size_t>(i)] = encoded[i];
         written += static_cast<std::size_t>(size);

@@ -13,7 +13,7 @@ struct DerivedMetrics {
     double wordsPerLine;       // per non-blank line
     double wordsPerSentence;
     double averageSentenceLength;
-    double readingEase;        // Flesch Reading Ease, vowels for syllables, 0 to 100
+    double readingEase;  // Flesch Reading Ease, vowels for syllables, 0 to 100
     double spacesPerTab;
     double vocabularyDiversity;
     double uppercasePercentage;

@@ -14,10 +14,10 @@ void WriteTopCharacters(std::FILE* out, const TextStatistics& stats) {
     for (int slot = 0; slot < stats.rankedChars && slot < RANKING_SIZE; ++slot) {
         // Every ranked byte is also counted in totalCharsWithSpaces, so the
         // divisor is never 0 here.
-        const double percentage = (static_cast<double>(stats.topCharCounts[slot]) * 100.0) /
-                                  static_cast<double>(stats.totalCharsWithSpaces);
-        std::fprintf(out, "  %d. '%c':                 %.2f%% (%" PRId64 " times)\n", slot + 1,
-                     stats.topChars[slot], percentage, stats.topCharCounts[slot]);
+        const double percentage =
+            (static_cast<double>(stats.topCharCounts[slot]) * 100.0) / static_cast<double>(stats.totalCharsWithSpaces);
+        std::fprintf(out, "  %d. '%c':                 %.2f%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
+                     percentage, stats.topCharCounts[slot]);
     }
     std::fprintf(out, "\n");
 }

@@ -91,7 +91,8 @@ void WriteBracketAnalysis(std::FILE* out, const TextStatistics& s) {
     std::fprintf(out, "  Parentheses Pairs:        " COUNT " matched\n", Smaller(s.openParenCount, s.closeParenCount));
     std::fprintf(out, "  Opening Brackets ([):     " COUNT "\n", s.openBracketCount);
     std::fprintf(out, "  Closing Brackets (]):     " COUNT "\n", s.closeBracketCount);
-    std::fprintf(out, "  Bracket Pairs:            " COUNT " matched\n", Smaller(s.openBracketCount, s.closeBracketCount));
+    std::fprintf(out, "  Bracket Pairs:            " COUNT " matched\n",
+                 Smaller(s.openBracketCount, s.closeBracketCount));
     std::fprintf(out, "  Opening Braces ({):       " COUNT "\n", s.openBraceCount);
     std::fprintf(out, "  Closing Braces (}):       " COUNT "\n", s.closeBraceCount);
     std::fprintf(out, "  Brace Pairs:              " COUNT " matched\n", Smaller(s.openBraceCount, s.closeBraceCount));

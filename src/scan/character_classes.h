@@ -46,6 +46,7 @@ constexpr int IsVowel(unsigned char byte) {
 constexpr int IsConsonant(unsigned char byte) { return IsAsciiLetter(byte) && !IsVowel(byte); }
 
 constexpr bool IsCountedPunctuation(unsigned char byte) {
+    // clang-format off
     switch (byte) {
     case '.': case ',': case ';': case ':': case '?': case '!': case '\'': case '"':
     case '-': case '(': case ')': case '[': case ']': case '{': case '}':
@@ -53,6 +54,7 @@ constexpr bool IsCountedPunctuation(unsigned char byte) {
     default:
         return false;
     }
+    // clang-format on
 }
 
 // The classes are tested in a fixed order; the first test that holds decides.
@@ -68,8 +70,7 @@ constexpr ByteClass ClassifyByte(unsigned char byte) {
 }
 
 constexpr bool IsVisibleClass(ByteClass byteClass) {
-    return byteClass != ByteClass::EndOfPiece && byteClass != ByteClass::Newline &&
-           byteClass != ByteClass::Whitespace;
+    return byteClass != ByteClass::EndOfPiece && byteClass != ByteClass::Newline && byteClass != ByteClass::Whitespace;
 }
 
 constexpr std::array<ByteClass, 256> MakeByteClassTable() {

@@ -238,10 +238,10 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
         const bool low = position < 64;
         const unsigned shift = static_cast<unsigned>(position % 64);
         (low ? marks.words.low : marks.words.high) |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << shift;
-        (low ? marks.apostrophes.low : marks.apostrophes.high) |=
-            static_cast<std::uint64_t>(piece[position] == '\'') << shift;
+        (low ? marks.apostrophes.low : marks.apostrophes.high) |= static_cast<std::uint64_t>(piece[position] == '\'')
+                                                                  << shift;
         (low ? marks.others.low : marks.others.high) |= static_cast<std::uint64_t>((byteFlags & OTHER_BYTE) != 0)
-                                                         << shift;
+                                                        << shift;
         flags |= byteFlags;
     }
     marks.hasVisible = (flags & VISIBLE_BYTE) != 0;
@@ -389,8 +389,8 @@ void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
 // the histogram of visible bytes.
 void CountByteClasses(const ScanState& state, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count = state.examined[1][value] + state.examined[2][value] + state.examined[3][value] +
-                            state.examined[4][value];
+        const Count count =
+            state.examined[1][value] + state.examined[2][value] + state.examined[3][value] + state.examined[4][value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
         const ByteClass byteClass = kByteClasses[byte];
@@ -418,9 +418,7 @@ void CountByteClasses(const ScanState& state, TextStatistics& stats) {
             stats.specialCount += count;
             AddPunctuation(stats, byte, count);
             break;
-        default:
-            stats.specialCount += count;
-            break;
+        default: stats.specialCount += count; break;
         }
     }
     stats.totalSentences = stats.periodCount + stats.questionCount + stats.exclamationCount;

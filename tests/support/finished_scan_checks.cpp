@@ -58,16 +58,15 @@ void CheckCharacterSums(const TextStatistics& s, std::size_t inputSize, Violatio
     v.Check(s.totalCharsWithSpaces <= static_cast<Count>(inputSize), "bytes examined <= input size",
             s.totalCharsWithSpaces, static_cast<Count>(inputSize));
     const Count newlines = s.totalCharsWithSpaces - s.totalChars - s.whitespaceCount;
-    v.Check(newlines >= 0 && newlines <= s.totalLines, "0 <= newlines examined <= totalLines", newlines,
-            s.totalLines);
+    v.Check(newlines >= 0 && newlines <= s.totalLines, "0 <= newlines examined <= totalLines", newlines, s.totalLines);
 }
 
 void CheckLinesAndSentences(const TextStatistics& s, Violations& v) {
     v.Check(s.blankLines >= 0 && s.blankLines <= s.totalLines, "0 <= blankLines <= totalLines", s.blankLines,
             s.totalLines);
     const Count paragraphs = s.totalLines > s.blankLines ? s.blankLines + 1 : 0;
-    v.Check(s.totalParagraphs == paragraphs, "paragraphs = blankLines + 1 once a line has content",
-            s.totalParagraphs, paragraphs);
+    v.Check(s.totalParagraphs == paragraphs, "paragraphs = blankLines + 1 once a line has content", s.totalParagraphs,
+            paragraphs);
     const Count marks = s.periodCount + s.questionCount + s.exclamationCount;
     const Count sentences = marks == 0 && s.totalWords > 0 ? 1 : marks;
     v.Check(s.totalSentences == sentences, "totalSentences = . + ? + !, at least 1 with words", s.totalSentences,
@@ -88,8 +87,8 @@ void CheckWordTable(const TextStatistics& s, Violations& v) {
     for (Count i = 0; i < s.uniqueWords; ++i) {
         const WordEntry& entry = s.words[i];
         const std::size_t length = strnlen(entry.text, sizeof entry.text);
-        v.Check(length >= 1 && length <= static_cast<std::size_t>(MAX_WORD_LENGTH), "word of 1 to 19 characters",
-                i, static_cast<long long>(length));
+        v.Check(length >= 1 && length <= static_cast<std::size_t>(MAX_WORD_LENGTH), "word of 1 to 19 characters", i,
+                static_cast<long long>(length));
         bool stored = true;
         for (std::size_t k = 0; k < length; ++k) {
             const auto byte = static_cast<unsigned char>(entry.text[k]);
@@ -134,8 +133,7 @@ void CheckRanking(const TextStatistics& s, Violations& v) {
         if (ranked[value] || count == 0 || IsAsciiSpace(static_cast<unsigned char>(value))) continue;
         const bool outranked = last >= 0 && (count < s.topCharCounts[last] ||
                                              (count == s.topCharCounts[last] && value > s.topChars[last]));
-        v.Check(s.rankedChars == RANKING_SIZE && outranked, "an unranked byte ranks below the last slot", value,
-                count);
+        v.Check(s.rankedChars == RANKING_SIZE && outranked, "an unranked byte ranks below the last slot", value, count);
     }
 }
 

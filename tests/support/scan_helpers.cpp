@@ -120,9 +120,16 @@ std::u16string Utf16(const std::string& utf8) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         char32_t code = lead;
         std::size_t size = 1;
-        if (lead >= 0xF0) { code = lead & 0x07; size = 4; }
-        else if (lead >= 0xE0) { code = lead & 0x0F; size = 3; }
-        else if (lead >= 0xC0) { code = lead & 0x1F; size = 2; }
+        if (lead >= 0xF0) {
+            code = lead & 0x07;
+            size = 4;
+        } else if (lead >= 0xE0) {
+            code = lead & 0x0F;
+            size = 3;
+        } else if (lead >= 0xC0) {
+            code = lead & 0x1F;
+            size = 2;
+        }
         for (std::size_t k = 1; k < size; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         if (code >= 0x10000) {
             code -= 0x10000;

@@ -16,7 +16,7 @@
 enum { PATH_UNITS = 512 };
 
 /* Widens an ASCII path into a zero-terminated char16_t buffer. */
-static int Widen(const char *narrow, char16_t *wide) {
+static int Widen(const char* narrow, char16_t* wide) {
     size_t i = 0;
     for (; narrow[i] != '\0'; ++i) {
         if (i + 1 >= PATH_UNITS || (unsigned char)narrow[i] >= 0x80) return 0;
@@ -27,9 +27,9 @@ static int Widen(const char *narrow, char16_t *wide) {
 }
 
 /* Reads a whole file into a new buffer; returns NULL when it cannot. */
-static char *ReadAll(const char *name, long *size) {
-    FILE *file = fopen(name, "rb");
-    char *data;
+static char* ReadAll(const char* name, long* size) {
+    FILE* file = fopen(name, "rb");
+    char* data;
     if (file == NULL) return NULL;
     if (fseek(file, 0, SEEK_END) != 0 || (*size = ftell(file)) < 0 || fseek(file, 0, SEEK_SET) != 0) {
         fclose(file);
@@ -46,18 +46,18 @@ static char *ReadAll(const char *name, long *size) {
 
 static int failures = 0;
 
-static void Check(int condition, const char *what) {
+static void Check(int condition, const char* what) {
     if (!condition) {
         fprintf(stderr, "c client: FAILED: %s\n", what);
         ++failures;
     }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     char16_t input[PATH_UNITS], report[PATH_UNITS];
     char *actual, *expected;
     long actualSize = 0, expectedSize = 0;
-    FILE *leftover;
+    FILE* leftover;
     int32_t result;
 
     if (argc != 4 || !Widen(argv[1], input) || !Widen(argv[2], report)) {
