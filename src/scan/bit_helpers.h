@@ -1,0 +1,42 @@
+// Bit operations on 64-bit masks, shared by the classifiers, the piece
+// reader and the scanner: one definition of each, with the compiler's
+// intrinsic where it has one.
+#ifndef TEXTFILECHECK_SCAN_BIT_HELPERS_H
+#define TEXTFILECHECK_SCAN_BIT_HELPERS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
+namespace textfilecheck {
+
+// The position of the lowest set bit; bits must not be 0.
+inline unsigned TrailingZeros(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanForward64(&index, bits);
+    return static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#endif
+}
+
+inline unsigned PopCount(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    return static_cast<unsigned>(__popcnt64(bits));
+#else
+    return static_cast<unsigned>(__builtin_popcountll(bits));
+#endif
+}
+
+// The lowest count bits set; count may be 0 to 64 and beyond (all set).
+inline std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+}  // namespace textfilecheck
+
+#endif
