@@ -75,7 +75,8 @@ std::string Report(const textfilecheck::TextStatistics& stats) {
     std::size_t length = 0;
     std::FILE* stream = open_memstream(&text, &length);
     if (stream == nullptr) std::abort();
-    textfilecheck::WriteReport(stream, "fuzz-input.txt", stats);
+    const auto workspace = std::make_unique<textfilecheck::ListingWorkspace>();
+    textfilecheck::WriteReport(stream, "fuzz-input.txt", stats, *workspace);
     std::fclose(stream);
     std::string report(text, length);
     std::free(text);
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfilecheck::ResetStatistics(*stats);
     {
         InputStream input(bytes);
-        textfilecheck::ScanText(input.stream, *stats);
+        const auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
+        textfilecheck::ScanText(input.stream, *stats, *workspace);
         if (std::ferror(input.stream)) std::abort();
     }
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);

@@ -28,8 +28,10 @@ struct ModelScan {
     TextStatistics stats;
     std::vector<std::pair<std::string, Count>> words;
     bool inWord = false;
-    std::string word;      // stored characters, at most 19
-    Count wordLength = 0;  // letters and digits, not capped
+    std::string word;        // stored characters, at most 19
+    Count wordLength = 0;    // letters and digits, not capped
+    Count shortestWord = 0;  // of the words with a length, once sawWord
+    bool sawWord = false;
 
     ModelScan() { ResetStatistics(stats); }
 
@@ -39,7 +41,8 @@ struct ModelScan {
         ++stats.totalWords;
         if (wordLength == 0) return;
         if (wordLength > stats.longestWord) stats.longestWord = wordLength;
-        if (wordLength < stats.shortestWord) stats.shortestWord = wordLength;
+        if (!sawWord || wordLength < shortestWord) shortestWord = wordLength;
+        sawWord = true;
         for (auto& entry : words)
             if (entry.first == word) {
                 ++entry.second;
@@ -141,7 +144,7 @@ struct ModelScan {
         if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
         if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
         if (stats.shortestLine == LINE_BUFFER_SIZE) stats.shortestLine = 0;
-        if (stats.shortestWord == MAX_WORD_LENGTH + 1) stats.shortestWord = 0;
+        stats.shortestWord = sawWord ? shortestWord : 0;
         stats.uniqueWords = static_cast<Count>(words.size());
         RankCharacters(stats);
     }

@@ -21,7 +21,6 @@ void ResetStatistics(TextStatistics& stats) {
     stats.shortestLine = LINE_BUFFER_SIZE;
     stats.shortestWord = MAX_WORD_LENGTH + 1;
     stats.rankedChars = 0;
-    std::memset(stats.wordIndex, 0, sizeof stats.wordIndex);
     // The word table's first probe reads entry 0 even while no word is
     // stored (and adds 0 to it), so that one entry starts out defined.
     std::memset(&stats.words[0], 0, sizeof stats.words[0]);

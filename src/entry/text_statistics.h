@@ -17,15 +17,6 @@ constexpr int WORD_TABLE_CAPACITY = 1000;  // distinct words kept
 constexpr int RANKING_SIZE = 10;           // slots of the character ranking
 constexpr int BYTE_VALUES = 256;
 
-// Open-addressing index over the word table: slot numbers plus one, 0 = free.
-// Sixteen times the table's capacity keeps the load below one sixteenth, so
-// nearly every look-up, also of the many words that find the table full,
-// settles on the first slot: probing past another word's slot costs more
-// than the whole rest of a word.
-constexpr int WORD_INDEX_SIZE = 16384;
-static_assert((WORD_INDEX_SIZE & (WORD_INDEX_SIZE - 1)) == 0, "index size must be a power of two");
-static_assert(WORD_INDEX_SIZE >= 2 * WORD_TABLE_CAPACITY, "index must stay at most half full");
-
 struct WordEntry {
     char text[MAX_WORD_LENGTH + 1];  // zero-terminated, 1 to 19 characters
     Count count;                     // occurrences, at least 1 in a used slot
@@ -73,7 +64,6 @@ struct TextStatistics {
 
     WordEntry words[WORD_TABLE_CAPACITY];  // first uniqueWords in first-seen order
     Count uniqueWords;
-    std::uint16_t wordIndex[WORD_INDEX_SIZE];
 
     Count charFrequency[BYTE_VALUES];  // visible bytes by unsigned value
     int topChars[RANKING_SIZE];        // ranked byte values, -1 for an empty slot
@@ -81,8 +71,7 @@ struct TextStatistics {
     int rankedChars;
 };
 
-// Sets every counter, the histogram, the ranking and the word index to their
-// start values. The word entries are left alone but for the first, which
+// Sets every counter, the histogram and the ranking to their start values. The word entries are left alone but for the first, which
 // is zeroed (the word table's first probe reads it even while the table is
 // empty): uniqueWords = 0 marks them all free, and the word table overwrites
 // an entry before it is used, so a reset costs the same whatever they held.

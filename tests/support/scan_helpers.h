@@ -16,6 +16,12 @@ namespace textfilecheck::testing {
 // names parallel test programs can share on Windows.
 std::FILE* TemporaryStream();
 
+// Scans stream into stats with a workspace of its own, as a call would.
+void ScanStream(std::FILE* stream, TextStatistics& stats);
+
+// Writes the report of a filled record with a listing workspace of its own.
+void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& stats);
+
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
 // one run of the library would.
 std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
