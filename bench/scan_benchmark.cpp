@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 #include "scan/text_scanner.h"
 
 namespace {

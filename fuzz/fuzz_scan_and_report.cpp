@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/text_statistics.h"
 #include "report/report_writer.h"
 #include "scan/piece_reader.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
+#include "text_statistics.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     char line[LINE_BUFFER_SIZE];
     for (std::size_t pieces = 0;; ++pieces) {
         const long before = std::ftell(theirs.stream);
-        const bool got = std::fgets(line, LINE_BUFFER_SIZE, theirs.stream) != nullptr;
+        const bool got = std::fgets(line, static_cast<int>(LINE_BUFFER_SIZE), theirs.stream) != nullptr;
         const unsigned char* piece = nullptr;
         const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
         if (!got) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "scan/character_ranking.h"
+#include "scan/piece_reader.h"
 #include "support/scan_helpers.h"
 
 namespace textfilecheck {
@@ -143,7 +144,7 @@ struct ModelScan {
                              stats.closeBracketCount + stats.openBraceCount + stats.closeBraceCount;
         if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
         if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
-        if (stats.shortestLine == LINE_BUFFER_SIZE) stats.shortestLine = 0;
+        if (stats.shortestLine == SHORTEST_LINE_START) stats.shortestLine = 0;
         stats.shortestWord = sawWord ? shortestWord : 0;
         stats.uniqueWords = static_cast<Count>(words.size());
         RankCharacters(stats);
@@ -157,7 +158,7 @@ std::unique_ptr<ModelScan> ScanByModel(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
     char buffer[LINE_BUFFER_SIZE];
-    while (std::fgets(buffer, LINE_BUFFER_SIZE, stream) != nullptr) model->Piece(buffer);
+    while (std::fgets(buffer, static_cast<int>(LINE_BUFFER_SIZE), stream) != nullptr) model->Piece(buffer);
     std::fclose(stream);
     model->Finish();
     return model;

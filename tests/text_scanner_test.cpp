@@ -176,7 +176,7 @@ void ExpectFinishedScanIdentities(const TextStatistics& s) {
     EXPECT_LE(s.blankLines, s.totalLines);
     const Count marks = s.periodCount + s.questionCount + s.exclamationCount;
     EXPECT_EQ(s.totalSentences, marks == 0 && s.totalWords > 0 ? 1 : marks);
-    EXPECT_LT(s.shortestLine, LINE_BUFFER_SIZE);
+    EXPECT_LT(s.shortestLine, SHORTEST_LINE_START);
     EXPECT_EQ(s.shortestWord == 0, s.longestWord == 0);
     EXPECT_LE(s.shortestWord, s.longestWord);
     EXPECT_LE(s.longestWord, 79);

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "entry/call_memory.h"
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 #include "platform/file_identity.h"
 #include "platform/path_conversion.h"
 #include "report/report_writer.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 #include "report/frequency_listings.h"
 
 namespace textfilecheck {

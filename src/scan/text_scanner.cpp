@@ -20,6 +20,8 @@
 
 namespace textfilecheck {
 
+static_assert(SHORTEST_LINE_START == static_cast<Count>(LINE_BUFFER_SIZE), "no piece's line reaches the start value");
+
 namespace {
 
 // One bit per byte of a piece (at most 79), low word first: set for the
@@ -351,10 +353,10 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanWorkspace& wo
     const auto lineLength = static_cast<Count>(length - 1);
     stats.totalLines += newline | visible;
     stats.blankLines += newline & (visible ^ 1);
-    // An unmeasured piece offers 0 as longest and LINE_BUFFER_SIZE, above
+    // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START, above
     // every length, as shortest: neither changes anything.
     const Count longestOffer = lineLength & measured;
-    const Count shortestOffer = LINE_BUFFER_SIZE + ((lineLength - LINE_BUFFER_SIZE) & measured);
+    const Count shortestOffer = SHORTEST_LINE_START + ((lineLength - SHORTEST_LINE_START) & measured);
     stats.longestLine = std::max(stats.longestLine, longestOffer);
     stats.shortestLine = std::min(stats.shortestLine, shortestOffer);
 }
@@ -425,7 +427,7 @@ void CountByteClasses(const ScanWorkspace& workspace, TextStatistics& stats) {
 void FinishScan(const ScanWorkspace& workspace, TextStatistics& stats) {
     if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
     if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
-    if (stats.shortestLine == LINE_BUFFER_SIZE) stats.shortestLine = 0;
+    if (stats.shortestLine == SHORTEST_LINE_START) stats.shortestLine = 0;
     // Every word with a length also raised longestWord above 0.
     stats.shortestWord = stats.longestWord > 0 ? workspace.shortestWord : 0;
     RankCharacters(stats);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 #include "scan/piece_reader.h"
 #include "scan/word_table.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck::testing {
 
