@@ -32,7 +32,8 @@ std::unique_ptr<WordIndex> FreshIndex() {
 
 TEST(ResetStatistics, SetsStartValues) {
     auto stats = std::make_unique<TextStatistics>();
-    std::memset(stats.get(), 0x7F, sizeof *stats);
+    // Garbage everywhere first: the reset must set every field, not rely on fresh memory.
+    std::memset(static_cast<void*>(stats.get()), 0x7F, sizeof *stats);
     ResetStatistics(*stats);
     EXPECT_EQ(stats->shortestLine, 80);
     EXPECT_EQ(stats->shortestWord, 20);
