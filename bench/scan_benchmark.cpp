@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 #include "scan/text_scanner.h"
 
 namespace {
@@ -47,10 +47,11 @@ std::FILE* OpenInMemory(const std::string& text) {
 void ScanTextInMemory(benchmark::State& state) {
     const std::string& text = BenchmarkText();
     auto stats = std::make_unique<textfilecheck::TextStatistics>();
+    auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
     for (auto _ : state) {
         textfilecheck::ResetStatistics(*stats);
         std::FILE* stream = OpenInMemory(text);
-        textfilecheck::ScanText(stream, *stats);
+        textfilecheck::ScanText(stream, *stats, *workspace);
         std::fclose(stream);
         benchmark::DoNotOptimize(stats->totalWords);
     }

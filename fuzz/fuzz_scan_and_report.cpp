@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/text_statistics.h"
 #include "report/report_writer.h"
 #include "scan/piece_reader.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
+#include "text_statistics.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     char line[LINE_BUFFER_SIZE];
     for (std::size_t pieces = 0;; ++pieces) {
         const long before = std::ftell(theirs.stream);
-        const bool got = std::fgets(line, LINE_BUFFER_SIZE, theirs.stream) != nullptr;
+        const bool got = std::fgets(line, static_cast<int>(LINE_BUFFER_SIZE), theirs.stream) != nullptr;
         const unsigned char* piece = nullptr;
         const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
         if (!got) {
@@ -75,7 +75,8 @@ std::string Report(const textfilecheck::TextStatistics& stats) {
     std::size_t length = 0;
     std::FILE* stream = open_memstream(&text, &length);
     if (stream == nullptr) std::abort();
-    textfilecheck::WriteReport(stream, "fuzz-input.txt", stats);
+    const auto workspace = std::make_unique<textfilecheck::ListingWorkspace>();
+    textfilecheck::WriteReport(stream, "fuzz-input.txt", stats, *workspace);
     std::fclose(stream);
     std::string report(text, length);
     std::free(text);
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfilecheck::ResetStatistics(*stats);
     {
         InputStream input(bytes);
-        textfilecheck::ScanText(input.stream, *stats);
+        const auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
+        textfilecheck::ScanText(input.stream, *stats, *workspace);
         if (std::ferror(input.stream)) std::abort();
     }
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);

@@ -246,7 +246,7 @@ TEST_P(ReadFailingMidScan, KeepsWhatWasReadAndReportsTheError) {
     ASSERT_NE(stream, nullptr);
     auto stats = std::make_unique<TextStatistics>();
     ResetStatistics(*stats);
-    ScanText(stream, *stats);
+    testing::ScanStream(stream, *stats);
     EXPECT_NE(std::ferror(stream), 0);
     std::fclose(stream);
     EXPECT_EQ(stats->totalLines, row.lines);

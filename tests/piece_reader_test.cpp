@@ -28,7 +28,7 @@ std::vector<std::string> PiecesByFgets(const std::string& bytes) {
     std::vector<std::string> pieces;
     char buffer[LINE_BUFFER_SIZE];
     long before = std::ftell(stream);
-    while (std::fgets(buffer, LINE_BUFFER_SIZE, stream) != nullptr) {
+    while (std::fgets(buffer, static_cast<int>(LINE_BUFFER_SIZE), stream) != nullptr) {
         const long after = std::ftell(stream);
         pieces.emplace_back(buffer, static_cast<std::size_t>(after - before));
         before = after;

@@ -50,7 +50,7 @@ std::vector<std::string> Section(const std::string& report, const std::string& h
 
 std::string ReportForRecord(const TextStatistics& stats) {
     std::FILE* stream = testing::TemporaryStream();
-    WriteReport(stream, "record", stats);
+    testing::WriteReportOf(stream, "record", stats);
     std::string report(static_cast<std::size_t>(std::ftell(stream)), '\0');
     std::rewind(stream);
     report.resize(std::fread(&report[0], 1, report.size(), stream));
@@ -107,6 +107,18 @@ TEST(WriteReport, UnbalancedBrackets) {
     EXPECT_TRUE(HasLine(report, "  Parentheses Pairs:        0 matched"));
     EXPECT_TRUE(HasLine(report, "  Bracket Pairs:            0 matched"));
     EXPECT_TRUE(HasLine(report, "  Total Bracket Pairs:      1"));
+}
+
+// A shortest word of 20 or more letters is printed as its length, never as 0.
+TEST(WriteReport, ShortestWordLengthIsTheRealOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(26, 'a'), "  Shortest Word Length:     26 characters"},
+        {std::string(100, 'a') + "\n", "  Shortest Word Length:     21 characters"},
+        {std::string(20, 'a') + "\n", "  Shortest Word Length:     20 characters"},
+        {std::string(19, 'a') + " " + std::string(25, 'b') + "\n", "  Shortest Word Length:     19 characters"},
+        {"& #\n", "  Shortest Word Length:     0 characters"},
+    };
+    for (const auto& [text, line] : cases) EXPECT_TRUE(HasLine(ReportFor(text), line)) << text;
 }
 
 TEST(WriteReport, PerLineAveragesSkipBlankLines) {

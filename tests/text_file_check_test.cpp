@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_memory_hook.h"
 #include "support/scan_helpers.h"
 #include "textfilecheck/textfilecheck.h"
 
@@ -86,6 +87,26 @@ TEST_F(TextFileCheckTest, ReportInMissingFolder) {
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + bad + "'\n");
+}
+
+// Without its one block a call touches nothing: neither file is opened, the
+// existing report keeps its contents, one line says why.
+TEST_F(TextFileCheckTest, NoMemoryTouchesNoFile) {
+    WriteFile(input, "Tea is ready.\n");
+    WriteFile(report, "keep me");
+    const int requestsBefore = testing::CallMemoryRequests();
+    Outcome outcome;
+    {
+        testing::CallMemoryFailure failure;
+        outcome = Call(input, report);
+    }
+    EXPECT_EQ(testing::CallMemoryRequests(), requestsBefore + 1);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Error: Not enough memory to analyze file '" + input + "'\n");
+    EXPECT_EQ(ReadFile(report), "keep me");
+    // The next call has its memory again.
+    EXPECT_EQ(Call(input, folder.Path("fresh.report")).result, 999);
 }
 
 TEST_F(TextFileCheckTest, BothBadOnlyInputReported) {

@@ -71,14 +71,14 @@ const std::vector<ScanCase>& Cases() {
         // 79 letters fill one piece; the newline is a piece (a blank line) of its own.
         {"SeventyNineLetters", Repeat('a', 79) + "\n",
          {{FIELD(totalLines), 2}, {FIELD(blankLines), 1}, {FIELD(totalWords), 1}, {FIELD(longestWord), 79},
-          {FIELD(longestLine), 0}, {FIELD(shortestLine), 0}},
+          {FIELD(shortestWord), 79}, {FIELD(longestLine), 0}, {FIELD(shortestLine), 0}},
          {Repeat('a', 19)}},
         {"HundredLetters", Repeat('b', 100) + "\n",
          {{FIELD(totalLines), 2}, {FIELD(blankLines), 0}, {FIELD(totalWords), 2}, {FIELD(longestWord), 79},
-          {FIELD(shortestWord), 0}, {FIELD(longestLine), 21}, {FIELD(shortestLine), 21}},
+          {FIELD(shortestWord), 21}, {FIELD(longestLine), 21}, {FIELD(shortestLine), 21}},
          {Repeat('b', 19)}},
         {"SeventyEightLettersAndNewline", Repeat('c', 78) + "\n",
-         {{FIELD(totalLines), 1}, {FIELD(longestLine), 78}, {FIELD(longestWord), 78}},
+         {{FIELD(totalLines), 1}, {FIELD(longestLine), 78}, {FIELD(longestWord), 78}, {FIELD(shortestWord), 78}},
          {Repeat('c', 19)}},
         {"Contraction", "don't\n",
          {{FIELD(totalWords), 2}, {FIELD(apostropheCount), 1}, {FIELD(contractionCount), 1}},
@@ -106,9 +106,23 @@ const std::vector<ScanCase>& Cases() {
         {"UpperCaseStoredLower", "ABC y\n",
          {{FIELD(upperCount), 3}, {FIELD(lowerCount), 1}, {FIELD(vowelCount), 1}, {FIELD(consonantCount), 3}},
          {"abc", "y"}},
+        // The shortest word is a real length whatever it is, also 20 or more:
+        // the record's start value 20 must not stand for "no word".
         {"LongWordStoredCut", Repeat('z', 25) + "\n",
-         {{FIELD(longestWord), 25}, {FIELD(shortestWord), 0}},
+         {{FIELD(longestWord), 25}, {FIELD(shortestWord), 25}},
          {Repeat('z', 19)}},
+        {"OneLongWordWithoutNewline", Repeat('a', 26),
+         {{FIELD(longestWord), 26}, {FIELD(shortestWord), 26}},
+         {Repeat('a', 19)}},
+        {"WordOfExactlyTwentyLetters", Repeat('t', 20) + "\n",
+         {{FIELD(longestWord), 20}, {FIELD(shortestWord), 20}},
+         {Repeat('t', 19)}},
+        {"NineteenBesideTwentyFive", Repeat('n', 19) + " " + Repeat('m', 25) + "\n",
+         {{FIELD(longestWord), 25}, {FIELD(shortestWord), 19}},
+         {Repeat('n', 19), Repeat('m', 19)}},
+        {"OnlyEmptyWordsLeaveShortestAtZero", "& #\n",
+         {{FIELD(totalWords), 2}, {FIELD(longestWord), 0}, {FIELD(shortestWord), 0}},
+         {}},
         // A carriage return is whitespace: counted in the line's length, never content.
         {"CarriageReturn", "ab\r\n\r\n",
          {{FIELD(spaceCount), 2}, {FIELD(whitespaceCount), 2}, {FIELD(longestLine), 3}, {FIELD(totalLines), 2},
@@ -162,8 +176,9 @@ void ExpectFinishedScanIdentities(const TextStatistics& s) {
     EXPECT_LE(s.blankLines, s.totalLines);
     const Count marks = s.periodCount + s.questionCount + s.exclamationCount;
     EXPECT_EQ(s.totalSentences, marks == 0 && s.totalWords > 0 ? 1 : marks);
-    EXPECT_LT(s.shortestLine, LINE_BUFFER_SIZE);
-    EXPECT_LT(s.shortestWord, MAX_WORD_LENGTH + 1);
+    EXPECT_LT(s.shortestLine, SHORTEST_LINE_START);
+    EXPECT_EQ(s.shortestWord == 0, s.longestWord == 0);
+    EXPECT_LE(s.shortestWord, s.longestWord);
     EXPECT_LE(s.longestWord, 79);
     EXPECT_LE(s.longestLine, 78);
 }

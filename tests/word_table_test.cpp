@@ -23,9 +23,17 @@ std::unique_ptr<TextStatistics> FreshRecord() {
     return stats;
 }
 
+std::unique_ptr<WordIndex> FreshIndex() {
+    auto index = std::make_unique<WordIndex>();
+    std::memset(index->slots, 0x5A, sizeof index->slots);
+    ClearWordIndex(*index);
+    return index;
+}
+
 TEST(ResetStatistics, SetsStartValues) {
     auto stats = std::make_unique<TextStatistics>();
-    std::memset(stats.get(), 0x7F, sizeof *stats);
+    // Garbage everywhere first: the reset must set every field, not rely on fresh memory.
+    std::memset(static_cast<void*>(stats.get()), 0x7F, sizeof *stats);
     ResetStatistics(*stats);
     EXPECT_EQ(stats->shortestLine, 80);
     EXPECT_EQ(stats->shortestWord, 20);
@@ -42,7 +50,8 @@ TEST(ResetStatistics, SetsStartValues) {
 
 TEST(AddWord, FirstSeenOrderAndCounts) {
     auto stats = FreshRecord();
-    for (const char* word : {"tea", "is", "tea", "ready", "is", "tea"}) AddWord(*stats, word);
+    auto index = FreshIndex();
+    for (const char* word : {"tea", "is", "tea", "ready", "is", "tea"}) AddWord(*index, *stats, word);
     ASSERT_EQ(stats->uniqueWords, 3);
     EXPECT_STREQ(stats->words[0].text, "tea");
     EXPECT_EQ(stats->words[0].count, 3);
@@ -54,36 +63,40 @@ TEST(AddWord, FirstSeenOrderAndCounts) {
 
 TEST(AddWord, EmptyWordChangesNothing) {
     auto stats = FreshRecord();
-    AddWord(*stats, "");
+    auto index = FreshIndex();
+    AddWord(*index, *stats, "");
     EXPECT_EQ(stats->uniqueWords, 0);
 }
 
 TEST(AddWord, ComparisonIsCaseSensitive) {
     auto stats = FreshRecord();
-    AddWord(*stats, "Word");
-    AddWord(*stats, "word");
+    auto index = FreshIndex();
+    AddWord(*index, *stats, "Word");
+    AddWord(*index, *stats, "word");
     EXPECT_EQ(stats->uniqueWords, 2);
 }
 
 TEST(AddWord, NineteenCharactersStoredWholeAndLongerCut) {
     auto stats = FreshRecord();
+    auto index = FreshIndex();
     const std::string nineteen(19, 'n');
-    AddWord(*stats, nineteen.c_str());
+    AddWord(*index, *stats, nineteen.c_str());
     EXPECT_STREQ(stats->words[0].text, nineteen.c_str());
     EXPECT_EQ(stats->words[0].text[19], '\0');
     // Two long words that agree in their first 19 characters share one slot.
-    AddWord(*stats, (nineteen + "abc").c_str());
-    AddWord(*stats, (nineteen + "xyz").c_str());
+    AddWord(*index, *stats, (nineteen + "abc").c_str());
+    AddWord(*index, *stats, (nineteen + "xyz").c_str());
     EXPECT_EQ(stats->uniqueWords, 1);
     EXPECT_EQ(stats->words[0].count, 3);
 }
 
 TEST(AddWord, FullTableCountsKnownWordsAndDropsNewOnes) {
     auto stats = FreshRecord();
-    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) AddWord(*stats, ("k" + std::to_string(i)).c_str());
+    auto index = FreshIndex();
+    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) AddWord(*index, *stats, ("k" + std::to_string(i)).c_str());
     ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
-    AddWord(*stats, "k500");
-    AddWord(*stats, "brandnew");
+    AddWord(*index, *stats, "k500");
+    AddWord(*index, *stats, "brandnew");
     EXPECT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
     EXPECT_EQ(stats->words[500].count, 2);
     for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) EXPECT_STRNE(stats->words[i].text, "brandnew");
@@ -120,10 +133,11 @@ TEST_P(WordTableDifferential, IndexMatchesLinearSearch) {
         words.push_back(word);
     }
     auto stats = FreshRecord();
+    auto index = FreshIndex();
     LinearTable reference;
     for (int n = 0; n < 20000; ++n) {
         const std::string& word = words[static_cast<std::size_t>(pick(random))];
-        AddWord(*stats, word.c_str());
+        AddWord(*index, *stats, word.c_str());
         reference.Add(word);
     }
     ASSERT_EQ(stats->uniqueWords, static_cast<Count>(reference.entries.size()));

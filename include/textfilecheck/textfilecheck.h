@@ -60,15 +60,22 @@ extern "C" {
  *                                                 the input file itself;
  *   "Error: Cannot read file '<input>'"          reading the input failed;
  *   "Error: Cannot write output file '<report>'" writing or closing the
- *                                                 report failed.
+ *                                                 report failed;
+ *   "Error: Not enough memory to analyze file '<input>'"
+ *                                                 the call's working memory
+ *                                                 could not be allocated:
+ *                                                 no file is touched.
  *
  * Result: TEXTFILECHECK_RESULT_SUCCESS (999) when the whole input was read
  * and the whole report written and closed; TEXTFILECHECK_RESULT_FAILURE (1)
  * otherwise. When the input cannot be opened no report file is touched.
  *
- * The call keeps all its state on the calling thread's stack (about 128 KiB)
- * and allocates at most one short-lived block, so calls on different threads
- * may run at the same time; only their console lines may interleave.
+ * Stack and memory: the call takes at most 16 KiB of the calling thread's
+ * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on
+ * threads with stacks as small as 64 KiB. Everything large lives in one heap
+ * block of about 150 KiB, allocated at the start of the call and freed before
+ * it returns. Calls on different threads may run at the same time; only their
+ * console lines may interleave.
  */
 TEXTFILECHECK_API int32_t TextFileCheck(const char16_t* inputPath, const char16_t* outputPath);
 

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <new>
 
-#include "entry/text_statistics.h"
+#include "entry/call_memory.h"
+#include "text_statistics.h"
 #include "platform/file_identity.h"
 #include "platform/path_conversion.h"
 #include "report/report_writer.h"
@@ -20,6 +22,14 @@ constexpr std::size_t PATH_BUFFER_SIZE = 200;  // a path of at most 199 bytes an
 // Room to show a refused, over-long path in its error message: whole up to
 // the longest path Linux can open at all (4096 bytes).
 constexpr std::size_t MESSAGE_PATH_SIZE = 4097;
+// The longest console text around a path, with its zero byte.
+constexpr std::size_t MESSAGE_TEXT_SIZE = 64;
+
+constexpr const char* OPEN_INPUT_ERROR = "Error: Cannot open file '%s'\n";
+constexpr const char* CREATE_OUTPUT_ERROR = "Error: Cannot create output file '%s'\n";
+constexpr const char* READ_INPUT_ERROR = "Error: Cannot read file '%s'\n";
+constexpr const char* WRITE_OUTPUT_ERROR = "Error: Cannot write output file '%s'\n";
+constexpr const char* NO_MEMORY_ERROR = "Error: Not enough memory to analyze file '%s'\n";
 
 // A path converted into its fixed buffer, and whether it fit there whole.
 struct ConvertedPath {
@@ -33,22 +43,39 @@ void ConvertPath(const char16_t* wide, ConvertedPath& path) {
     path.fits = ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE;
 }
 
-// Writes one error line naming a path. A path refused as too long is shown
-// from its own larger conversion, never cut to the 199 bytes that failed.
-void ReportError(const char* format, const ConvertedPath& path) {
-    if (path.fits) {
-        std::fprintf(stderr, format, path.narrow);
-        return;
+// Everything large that one call needs, in one heap block: a host's thread
+// may have as little as 64 KiB of stack, and the record alone is 33 KiB.
+struct CallBlock {
+    TextStatistics stats;
+    ScanWorkspace scan;
+    ListingWorkspace listing;
+    char shownPath[MESSAGE_PATH_SIZE];                 // a refused over-long path, converted whole
+    char line[MESSAGE_PATH_SIZE + MESSAGE_TEXT_SIZE];  // one console line
+};
+
+// Writes one console line naming a path: formatted into the block, then
+// handed over in one piece. A formatted print straight to the unbuffered
+// standard error would set up a buffer of BUFSIZ bytes on the stack (glibc
+// does), and one piece keeps lines of calls on other threads from mixing
+// into it. A path refused as too long is shown from its own larger
+// conversion, never cut to the 199 bytes that failed.
+void Say(std::FILE* stream, CallBlock& block, const char* format, const ConvertedPath& path) {
+    const char* shown = path.narrow;
+    if (!path.fits) {
+        ConvertPathToNarrow(path.wide, block.shownPath, sizeof block.shownPath);
+        shown = block.shownPath;
     }
-    char shown[MESSAGE_PATH_SIZE];
-    ConvertPathToNarrow(path.wide, shown, sizeof shown);
-    std::fprintf(stderr, format, shown);
+    std::snprintf(block.line, sizeof block.line, format, shown);
+    std::fputs(block.line, stream);
 }
 
-constexpr const char* OPEN_INPUT_ERROR = "Error: Cannot open file '%s'\n";
-constexpr const char* CREATE_OUTPUT_ERROR = "Error: Cannot create output file '%s'\n";
-constexpr const char* READ_INPUT_ERROR = "Error: Cannot read file '%s'\n";
-constexpr const char* WRITE_OUTPUT_ERROR = "Error: Cannot write output file '%s'\n";
+// The one error that has no block to write in: the path as far as it fits
+// its buffer is all the line can show.
+void SayWithoutBlock(const char* format, const ConvertedPath& path) {
+    char line[PATH_BUFFER_SIZE + MESSAGE_TEXT_SIZE];
+    std::snprintf(line, sizeof line, format, path.narrow);
+    std::fputs(line, stderr);
+}
 
 // Opens the input for reading in text mode; a directory is refused like a
 // file that cannot be opened, since it would read as an empty text.
@@ -69,53 +96,68 @@ std::FILE* OpenReport(const ConvertedPath& path, std::FILE* input) {
     return std::fopen(path.narrow, "w");
 }
 
+std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, CallBlock& block) {
+    ResetStatistics(block.stats);
+
+    std::FILE* inputStream = OpenInput(input);
+    if (inputStream == nullptr) {
+        Say(stderr, block, OPEN_INPUT_ERROR, input);
+        return RESULT_FAILURE;
+    }
+    std::FILE* reportStream = OpenReport(output, inputStream);
+    if (reportStream == nullptr) {
+        Say(stderr, block, CREATE_OUTPUT_ERROR, output);
+        std::fclose(inputStream);
+        return RESULT_FAILURE;
+    }
+
+    Say(stdout, block, "Analyzing file: %s\n", input);
+    std::fputs("Please wait...\n\n", stdout);
+    std::fflush(stdout);  // a host reading a pipe sees this while a long scan runs
+
+    ScanText(inputStream, block.stats, block.scan);
+    const bool readFailed = std::ferror(inputStream) != 0;
+    std::fclose(inputStream);
+    if (readFailed) {
+        // A partial scan is no result: the report file stays as opened, empty.
+        std::fclose(reportStream);
+        Say(stderr, block, READ_INPUT_ERROR, input);
+        return RESULT_FAILURE;
+    }
+
+    WriteReport(reportStream, input.narrow, block.stats, block.listing);
+    const bool writeFailed = std::ferror(reportStream) != 0;
+    const bool closeFailed = std::fclose(reportStream) != 0;
+    if (writeFailed || closeFailed) {
+        Say(stderr, block, WRITE_OUTPUT_ERROR, output);
+        return RESULT_FAILURE;
+    }
+
+    std::fputs("Analysis complete!\n", stdout);
+    Say(stdout, block, "Report saved to: %s\n", output);
+    std::fflush(stdout);
+    return RESULT_SUCCESS;
+}
+
 std::int32_t Run(const char16_t* inputPath, const char16_t* outputPath) {
     ConvertedPath input;
     ConvertedPath output;
     ConvertPath(inputPath, input);
     ConvertPath(outputPath, output);
 
-    TextStatistics stats;
-    ResetStatistics(stats);
-
-    std::FILE* inputStream = OpenInput(input);
-    if (inputStream == nullptr) {
-        ReportError(OPEN_INPUT_ERROR, input);
+    // Taken before any file is opened: without it nothing is touched.
+    void* memory = AllocateCallMemory(sizeof(CallBlock), alignof(CallBlock));
+    if (memory == nullptr) {
+        SayWithoutBlock(NO_MEMORY_ERROR, input);
         return RESULT_FAILURE;
     }
-    std::FILE* reportStream = OpenReport(output, inputStream);
-    if (reportStream == nullptr) {
-        ReportError(CREATE_OUTPUT_ERROR, output);
-        std::fclose(inputStream);
-        return RESULT_FAILURE;
-    }
-
-    std::printf("Analyzing file: %s\n", input.narrow);
-    std::printf("Please wait...\n\n");
-    std::fflush(stdout);  // a host reading a pipe sees this while a long scan runs
-
-    ScanText(inputStream, stats);
-    const bool readFailed = std::ferror(inputStream) != 0;
-    std::fclose(inputStream);
-    if (readFailed) {
-        // A partial scan is no result: the report file stays as opened, empty.
-        std::fclose(reportStream);
-        ReportError(READ_INPUT_ERROR, input);
-        return RESULT_FAILURE;
-    }
-
-    WriteReport(reportStream, input.narrow, stats);
-    const bool writeFailed = std::ferror(reportStream) != 0;
-    const bool closeFailed = std::fclose(reportStream) != 0;
-    if (writeFailed || closeFailed) {
-        ReportError(WRITE_OUTPUT_ERROR, output);
-        return RESULT_FAILURE;
-    }
-
-    std::printf("Analysis complete!\n");
-    std::printf("Report saved to: %s\n", output.narrow);
-    std::fflush(stdout);
-    return RESULT_SUCCESS;
+    // Default-initialised: the buffers are not cleared here, ResetStatistics
+    // and ScanText set up what they use.
+    CallBlock* block = new (memory) CallBlock;
+    const std::int32_t result = Analyse(input, output, *block);
+    block->~CallBlock();
+    ReleaseCallMemory(memory, sizeof(CallBlock), alignof(CallBlock));
+    return result;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #ifndef TEXTFILECHECK_REPORT_DERIVED_METRICS_H
 #define TEXTFILECHECK_REPORT_DERIVED_METRICS_H
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 

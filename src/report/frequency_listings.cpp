@@ -1,8 +1,6 @@
 #include "report/frequency_listings.h"
 
 #include <cinttypes>
-#include <memory>
-#include <new>
 
 namespace textfilecheck {
 
@@ -36,32 +34,30 @@ void WriteAllWords(std::FILE* out, const TextStatistics& stats) {
 // entry with the highest count and swaps it to the front of the unsorted
 // part; the swap moves the displaced entry behind later entries of equal
 // count, and that order is what the listing shows.
-void WriteTopWords(std::FILE* out, const TextStatistics& stats) {
+void WriteTopWords(std::FILE* out, const TextStatistics& stats, ListingWorkspace& workspace) {
     std::fprintf(out, "TOP 20 MOST FREQUENT UNIQUE WORDS:\n");
     const auto size = static_cast<std::size_t>(stats.uniqueWords);
-    std::unique_ptr<WordEntry[]> copy(new (std::nothrow) WordEntry[size]);
-    if (copy) {
-        for (std::size_t i = 0; i < size; ++i) copy[i] = stats.words[i];
-        for (std::size_t p = 0; p < static_cast<std::size_t>(TOP_WORDS_SHOWN); ++p) {
-            std::size_t best = p;
-            for (std::size_t j = p + 1; j < size; ++j)
-                if (copy[j].count > copy[best].count) best = j;
-            const WordEntry swap = copy[p];
-            copy[p] = copy[best];
-            copy[best] = swap;
-            WriteWordLine(out, static_cast<int>(p) + 1, copy[p]);
-        }
+    WordEntry* const copy = workspace.words;
+    for (std::size_t i = 0; i < size; ++i) copy[i] = stats.words[i];
+    for (std::size_t p = 0; p < static_cast<std::size_t>(TOP_WORDS_SHOWN); ++p) {
+        std::size_t best = p;
+        for (std::size_t j = p + 1; j < size; ++j)
+            if (copy[j].count > copy[best].count) best = j;
+        const WordEntry swap = copy[p];
+        copy[p] = copy[best];
+        copy[best] = swap;
+        WriteWordLine(out, static_cast<int>(p) + 1, copy[p]);
     }
     std::fprintf(out, "\n");
 }
 
 }  // namespace
 
-void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats) {
+void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, ListingWorkspace& workspace) {
     WriteTopCharacters(output, stats);
     if (stats.uniqueWords <= 0) return;
     if (stats.uniqueWords <= TOP_WORDS_SHOWN) WriteAllWords(output, stats);
-    else WriteTopWords(output, stats);
+    else WriteTopWords(output, stats, workspace);
 }
 
 }  // namespace textfilecheck

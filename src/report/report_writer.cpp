@@ -162,7 +162,7 @@ void WriteRuleLine(std::FILE* output) {
     std::fputs(line, output);
 }
 
-void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats) {
+void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats, ListingWorkspace& workspace) {
     const DerivedMetrics metrics = ComputeDerivedMetrics(stats);
     WriteHeader(output, inputPath);
     WriteBasicStatistics(output, stats);
@@ -176,7 +176,7 @@ void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics&
     WriteLetterCaseRatio(output, stats, metrics);
     WriteVowelConsonantAnalysis(output, stats, metrics);
     WriteReadabilityMetrics(output, metrics);
-    WriteFrequencyListings(output, stats);
+    WriteFrequencyListings(output, stats, workspace);
     WriteRuleLine(output);
 }
 

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
+#include "report/frequency_listings.h"
 
 namespace textfilecheck {
 
@@ -15,7 +16,8 @@ void WriteRuleLine(std::FILE* output);
 
 // Writes the whole report for a filled record, top to bottom; inputPath is
 // shown as given. Print results are left to the caller to check (ferror).
-void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats);
+// The word listing works in the caller's workspace.
+void WriteReport(std::FILE* output, const char* inputPath, const TextStatistics& stats, ListingWorkspace& workspace);
 
 }  // namespace textfilecheck
 

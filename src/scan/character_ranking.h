@@ -2,7 +2,7 @@
 #ifndef TEXTFILECHECK_SCAN_CHARACTER_RANKING_H
 #define TEXTFILECHECK_SCAN_CHARACTER_RANKING_H
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 

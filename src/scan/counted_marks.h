@@ -4,7 +4,7 @@
 #ifndef TEXTFILECHECK_SCAN_COUNTED_MARKS_H
 #define TEXTFILECHECK_SCAN_COUNTED_MARKS_H
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 

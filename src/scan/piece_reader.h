@@ -8,10 +8,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "entry/text_statistics.h"
-
 namespace textfilecheck {
 
+constexpr std::size_t LINE_BUFFER_SIZE = 80;  // a piece is at most 79 bytes and a NUL
 constexpr std::size_t MAX_PIECE_LENGTH = LINE_BUFFER_SIZE - 1;
 constexpr std::size_t READ_BUFFER_SIZE = 32 * 1024;
 // The bytes after every delivered piece that may be read, though they are no

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "scan/character_classes.h"
 #include "scan/character_ranking.h"
@@ -19,18 +20,9 @@
 
 namespace textfilecheck {
 
-namespace {
+static_assert(SHORTEST_LINE_START == static_cast<Count>(LINE_BUFFER_SIZE), "no piece's line reaches the start value");
 
-// Scan state that outlives one piece. A word never continues into the next
-// piece (every piece ends the word in progress), so only the counters of all
-// bytes examined carry over.
-struct ScanState {
-    // Every examined byte by value, whitespace and newlines included. The
-    // per-class counters are derived from it once at the end, so the per-byte
-    // work is one increment. Rows 1 to 4 are four tables, summed at the end;
-    // row 0 takes what CountExaminedBytes reads past the examined bytes.
-    Count examined[5][BYTE_VALUES];
-};
+namespace {
 
 // One bit per byte of a piece (at most 79), low word first: set for the
 // bytes that belong to words.
@@ -102,20 +94,20 @@ inline std::uint64_t LowBits(std::size_t count) {
 // Counts the examined bytes into the histogram. Four interleaved tables keep
 // repeated bytes (double letters, runs of spaces) from waiting on each
 // other's increments.
-inline void CountExaminedBytes(const unsigned char* piece, std::size_t examined, ScanState& state) {
+inline void CountExaminedBytes(const unsigned char* piece, std::size_t examined, ScanWorkspace& workspace) {
     std::size_t position = 0;
     for (; position + 4 <= examined; position += 4) {
-        ++state.examined[1][piece[position]];
-        ++state.examined[2][piece[position + 1]];
-        ++state.examined[3][piece[position + 2]];
-        ++state.examined[4][piece[position + 3]];
+        ++workspace.examined.tables[1][piece[position]];
+        ++workspace.examined.tables[2][piece[position + 1]];
+        ++workspace.examined.tables[3][piece[position + 2]];
+        ++workspace.examined.tables[4][piece[position + 3]];
     }
     // The last zero to three bytes: four increments, those past the examined
     // bytes into row 0, chosen by arithmetic rather than a branch per byte
     // (the reader's slack makes the bytes behind a piece readable).
     static_assert(PIECE_READ_SLACK >= 3, "the last step may read three bytes past the piece");
     for (std::size_t k = 0; k < 4; ++k)
-        ++state.examined[(k + 1) * static_cast<std::size_t>(position + k < examined)][piece[position + k]];
+        ++workspace.examined.tables[(k + 1) * static_cast<std::size_t>(position + k < examined)][piece[position + k]];
 }
 
 #if defined(__SSE2__)
@@ -251,14 +243,17 @@ inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
 #endif
 
 // Counts one word: its letters and digits (not capped), and its stored text.
-void CountWord(TextStatistics& stats, Count length, const StoredText& text) {
+void CountWord(ScanWorkspace& workspace, TextStatistics& stats, Count length, const StoredText& text) {
     ++stats.totalWords;
     // A word started by an "other" byte and holding no letter or digit has
     // length 0: it counts as a word and nothing more.
     if (length == 0) return;
     if (length > stats.longestWord) stats.longestWord = length;
-    if (length < stats.shortestWord) stats.shortestWord = length;
-    AddStoredWord(stats, text);
+    // The record's start value 20 is itself a possible length, so the
+    // shortest word is kept here, against no start value at all, and settled
+    // at the end of the scan.
+    if (length < workspace.shortestWord) workspace.shortestWord = length;
+    AddStoredWord(workspace.wordIndex, stats, text);
 }
 
 // For each stored length, which of the 24 bytes loaded from a word stay.
@@ -276,7 +271,7 @@ constexpr auto kKeepMasks = MakeKeepMasks();
 // the letters and leaves the digits as they are. It is loaded in three
 // 8-byte words (the piece reader lets us read past the piece) and cut with a
 // mask, instead of being copied byte by byte.
-void CountPlainWord(const unsigned char* word, std::size_t length, TextStatistics& stats) {
+void CountPlainWord(const unsigned char* word, std::size_t length, ScanWorkspace& workspace, TextStatistics& stats) {
     constexpr std::uint64_t kLowerCaseBits = 0x2020202020202020u;
     static_assert(PIECE_READ_SLACK >= 24, "three words may be loaded from the last byte of a piece");
     std::uint64_t parts[3];
@@ -288,13 +283,14 @@ void CountPlainWord(const unsigned char* word, std::size_t length, TextStatistic
     const std::uint64_t tail = (parts[2] | kLowerCaseBits) & keep[2];
     std::uint32_t last;
     std::memcpy(&last, &tail, sizeof last);
-    CountWord(stats, static_cast<Count>(length),
+    CountWord(workspace, stats, static_cast<Count>(length),
               StoredText{(parts[0] | kLowerCaseBits) & keep[0], (parts[1] | kLowerCaseBits) & keep[1], last});
 }
 
 // A word that holds "other" bytes, the run of word bytes from position to
 // end: the others are skipped, so the stored text is gathered byte by byte.
-void CountMixedWord(const unsigned char* position, const unsigned char* end, TextStatistics& stats) {
+void CountMixedWord(const unsigned char* position, const unsigned char* end, ScanWorkspace& workspace,
+                    TextStatistics& stats) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
     for (; position != end; ++position) {
@@ -303,13 +299,14 @@ void CountMixedWord(const unsigned char* position, const unsigned char* end, Tex
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    CountWord(stats, length, LoadStoredText(text));
+    CountWord(workspace, stats, length, LoadStoredText(text));
 }
 
 // The words of a piece: the k-th run start pairs with the k-th run end. A
 // run without "other" bytes is loaded whole; one with them is gathered byte
 // by byte, skipping them.
-void CountWords(const unsigned char* piece, const PieceMarks& marks, WordBits ends, TextStatistics& stats) {
+void CountWords(const unsigned char* piece, const PieceMarks& marks, WordBits ends, ScanWorkspace& workspace,
+                TextStatistics& stats) {
     WordBits starts = RunStarts(marks.words);
     WordBits others = marks.others;
     const auto nextOther = [&others] {
@@ -320,10 +317,10 @@ void CountWords(const unsigned char* piece, const PieceMarks& marks, WordBits en
         const std::size_t start = PopLowest(starts.low, starts.high);
         const std::size_t end = PopLowest(ends.low, ends.high);
         if (other >= end) {
-            CountPlainWord(piece + start, end - start, stats);
+            CountPlainWord(piece + start, end - start, workspace, stats);
             continue;
         }
-        CountMixedWord(piece + start, piece + end, stats);
+        CountMixedWord(piece + start, piece + end, workspace, stats);
         while (other < end) other = nextOther();
     }
 }
@@ -337,12 +334,12 @@ inline void CountContractions(const PieceMarks& marks, const WordBits& ends, Tex
 
 // One piece in two passes: the first classifies the bytes and counts them,
 // the second counts the words from the marks.
-void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state, TextStatistics& stats) {
+void ScanPiece(const unsigned char* piece, std::size_t length, ScanWorkspace& workspace, TextStatistics& stats) {
     const PieceMarks marks = MarkPiece(piece, length);
-    CountExaminedBytes(piece, marks.examined, state);
+    CountExaminedBytes(piece, marks.examined, workspace);
 
     const WordBits ends = RunEnds(marks.words);
-    CountWords(piece, marks, ends, stats);
+    CountWords(piece, marks, ends, workspace, stats);
     CountContractions(marks, ends, stats);
 
     // The newline is always the piece's last byte; the line's length is
@@ -356,10 +353,10 @@ void ScanPiece(const unsigned char* piece, std::size_t length, ScanState& state,
     const auto lineLength = static_cast<Count>(length - 1);
     stats.totalLines += newline | visible;
     stats.blankLines += newline & (visible ^ 1);
-    // An unmeasured piece offers 0 as longest and LINE_BUFFER_SIZE, above
+    // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START, above
     // every length, as shortest: neither changes anything.
     const Count longestOffer = lineLength & measured;
-    const Count shortestOffer = LINE_BUFFER_SIZE + ((lineLength - LINE_BUFFER_SIZE) & measured);
+    const Count shortestOffer = SHORTEST_LINE_START + ((lineLength - SHORTEST_LINE_START) & measured);
     stats.longestLine = std::max(stats.longestLine, longestOffer);
     stats.shortestLine = std::min(stats.shortestLine, shortestOffer);
 }
@@ -387,10 +384,10 @@ void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
 
 // Turns the counts of examined bytes into the record's class counters and
 // the histogram of visible bytes.
-void CountByteClasses(const ScanState& state, TextStatistics& stats) {
+void CountByteClasses(const ScanWorkspace& workspace, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count =
-            state.examined[1][value] + state.examined[2][value] + state.examined[3][value] + state.examined[4][value];
+        const Count count = workspace.examined.tables[1][value] + workspace.examined.tables[2][value] +
+                            workspace.examined.tables[3][value] + workspace.examined.tables[4][value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
         const ByteClass byteClass = kByteClasses[byte];
@@ -427,27 +424,29 @@ void CountByteClasses(const ScanState& state, TextStatistics& stats) {
 }
 
 // What only the whole text can settle, then the character ranking.
-void FinishScan(TextStatistics& stats) {
+void FinishScan(const ScanWorkspace& workspace, TextStatistics& stats) {
     if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
     if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
-    if (stats.shortestLine == LINE_BUFFER_SIZE) stats.shortestLine = 0;
-    if (stats.shortestWord == MAX_WORD_LENGTH + 1) stats.shortestWord = 0;
+    if (stats.shortestLine == SHORTEST_LINE_START) stats.shortestLine = 0;
+    // Every word with a length also raised longestWord above 0.
+    stats.shortestWord = stats.longestWord > 0 ? workspace.shortestWord : 0;
     RankCharacters(stats);
 }
 
 }  // namespace
 
-void ScanText(std::FILE* input, TextStatistics& stats) {
-    PieceReader reader;
-    StartPieceReader(reader, input);
-    ScanState state{};
+void ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
+    StartPieceReader(workspace.reader, input);
+    ClearWordIndex(workspace.wordIndex);
+    std::memset(&workspace.examined, 0, sizeof workspace.examined);
+    workspace.shortestWord = std::numeric_limits<Count>::max();
 
     const unsigned char* piece = nullptr;
     std::size_t length = 0;
-    while ((length = NextPiece(reader, &piece)) != 0) ScanPiece(piece, length, state, stats);
+    while ((length = NextPiece(workspace.reader, &piece)) != 0) ScanPiece(piece, length, workspace, stats);
 
-    CountByteClasses(state, stats);
-    FinishScan(stats);
+    CountByteClasses(workspace, stats);
+    FinishScan(workspace, stats);
 }
 
 }  // namespace textfilecheck

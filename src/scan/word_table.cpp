@@ -40,19 +40,22 @@ bool SameText(const StoredText& left, const StoredText& right) {
 
 // Takes the next free table entry for a new word, whose index slot at
 // position is free.
-void StoreNewWord(TextStatistics& stats, const StoredText& words, std::size_t position, std::uint16_t tag) {
+void StoreNewWord(WordIndex& index, TextStatistics& stats, const StoredText& words, std::size_t position,
+                  std::uint16_t tag) {
     WordEntry& entry = stats.words[stats.uniqueWords];
     std::memcpy(entry.text, &words.first, sizeof words.first);
     std::memcpy(entry.text + 8, &words.second, sizeof words.second);
     std::memcpy(entry.text + 16, &words.last, sizeof words.last);
     entry.count = 1;
     ++stats.uniqueWords;
-    stats.wordIndex[position] = static_cast<std::uint16_t>(tag | stats.uniqueWords);
+    index.slots[position] = static_cast<std::uint16_t>(tag | stats.uniqueWords);
 }
 
 }  // namespace
 
-void AddStoredWord(TextStatistics& stats, const StoredText& words) {
+void ClearWordIndex(WordIndex& index) { std::memset(index.slots, 0, sizeof index.slots); }
+
+void AddStoredWord(WordIndex& index, TextStatistics& stats, const StoredText& words) {
     const std::uint64_t hash = HashText(words);
     const std::uint16_t tag = IndexTag(hash);
     std::size_t position = IndexPosition(hash);
@@ -63,7 +66,7 @@ void AddStoredWord(TextStatistics& stats, const StoredText& words) {
     // branch on it: a free slot adds 0 to the count of entry 0, the word
     // itself adds 1 to its own. Only a slot taken by another word, or a new
     // word while there is room, leads off the straight path.
-    std::uint16_t found = stats.wordIndex[position];
+    std::uint16_t found = index.slots[position];
     const std::size_t slot = found & SLOT_MASK;
     WordEntry& candidate = stats.words[slot - static_cast<std::size_t>(slot != 0)];
     const bool same = (slot != 0) & ((found & ~SLOT_MASK) == tag) & SameText(LoadStoredText(candidate.text), words);
@@ -77,7 +80,7 @@ void AddStoredWord(TextStatistics& stats, const StoredText& words) {
     const unsigned more = (free & room) | ((free | static_cast<unsigned>(same)) ^ 1u);
     if (more == 0) return;
     if (free != 0) {
-        StoreNewWord(stats, words, position, tag);
+        StoreNewWord(index, stats, words, position, tag);
         return;
     }
 
@@ -85,7 +88,7 @@ void AddStoredWord(TextStatistics& stats, const StoredText& words) {
     // full, so a free slot always ends the search, also once the table is full.
     for (;;) {
         position = (position + 1) & (WORD_INDEX_SIZE - 1);
-        found = stats.wordIndex[position];
+        found = index.slots[position];
         if (found == 0) break;
         if ((found & ~SLOT_MASK) == tag) {
             WordEntry& entry = stats.words[(found & SLOT_MASK) - 1];
@@ -95,10 +98,10 @@ void AddStoredWord(TextStatistics& stats, const StoredText& words) {
             }
         }
     }
-    if (room != 0) StoreNewWord(stats, words, position, tag);
+    if (room != 0) StoreNewWord(index, stats, words, position, tag);
 }
 
-void AddWord(TextStatistics& stats, const char* word) {
+void AddWord(WordIndex& index, TextStatistics& stats, const char* word) {
     char stored[STORED_TEXT_SIZE] = {};
     std::size_t length = 0;
     while (length < static_cast<std::size_t>(MAX_WORD_LENGTH) && word[length] != '\0') {
@@ -106,7 +109,7 @@ void AddWord(TextStatistics& stats, const char* word) {
         ++length;
     }
     if (length == 0) return;
-    AddStoredWord(stats, LoadStoredText(stored));
+    AddStoredWord(index, stats, LoadStoredText(stored));
 }
 
 }  // namespace textfilecheck

@@ -71,10 +71,11 @@ void CheckLinesAndSentences(const TextStatistics& s, Violations& v) {
     const Count sentences = marks == 0 && s.totalWords > 0 ? 1 : marks;
     v.Check(s.totalSentences == sentences, "totalSentences = . + ? + !, at least 1 with words", s.totalSentences,
             sentences);
-    v.Check(s.shortestLine >= 0 && s.shortestLine < LINE_BUFFER_SIZE, "0 <= shortestLine < 80", s.shortestLine);
-    v.Check(s.shortestWord >= 0 && s.shortestWord < MAX_WORD_LENGTH + 1, "0 <= shortestWord < 20", s.shortestWord);
-    v.Check(s.longestLine <= LINE_BUFFER_SIZE - 2, "longestLine <= 78", s.longestLine);
-    v.Check(s.longestWord <= LINE_BUFFER_SIZE - 1, "longestWord <= 79", s.longestWord);
+    v.Check(s.shortestLine >= 0 && s.shortestLine < SHORTEST_LINE_START, "0 <= shortestLine < 80", s.shortestLine);
+    v.Check((s.shortestWord == 0) == (s.longestWord == 0), "shortestWord is 0 exactly when no word has a length",
+            s.shortestWord, s.longestWord);
+    v.Check(s.longestLine <= SHORTEST_LINE_START - 2, "longestLine <= 78", s.longestLine);
+    v.Check(s.longestWord <= SHORTEST_LINE_START - 1, "longestWord <= 79", s.longestWord);
     v.Check(s.shortestLine <= s.longestLine, "shortestLine <= longestLine", s.shortestLine, s.longestLine);
     v.Check(s.shortestWord <= s.longestWord, "shortestWord <= longestWord", s.shortestWord, s.longestWord);
 }

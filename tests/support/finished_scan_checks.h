@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck::testing {
 

@@ -4,6 +4,7 @@
 
 #include "scan/character_ranking.h"
 #include "scan/counted_marks.h"
+#include "scan/piece_reader.h"
 
 namespace textfilecheck::testing {
 
@@ -76,8 +77,8 @@ public:
                               stats_.closeBracketCount + stats_.openBraceCount + stats_.closeBraceCount;
         if (stats_.totalLines > stats_.blankLines) stats_.totalParagraphs = stats_.blankLines + 1;
         if (stats_.totalSentences == 0 && stats_.totalWords > 0) stats_.totalSentences = 1;
-        if (stats_.shortestLine == LINE_BUFFER_SIZE) stats_.shortestLine = 0;
-        if (stats_.shortestWord == MAX_WORD_LENGTH + 1) stats_.shortestWord = 0;
+        if (stats_.shortestLine == SHORTEST_LINE_START) stats_.shortestLine = 0;
+        stats_.shortestWord = sawWord_ ? shortestWord_ : 0;
         stats_.uniqueWords = static_cast<Count>(result_.words.size());
         RankCharacters(stats_);
     }
@@ -89,7 +90,8 @@ private:
         ++stats_.totalWords;
         if (wordLength_ == 0) return;
         if (wordLength_ > stats_.longestWord) stats_.longestWord = wordLength_;
-        if (wordLength_ < stats_.shortestWord) stats_.shortestWord = wordLength_;
+        if (!sawWord_ || wordLength_ < shortestWord_) shortestWord_ = wordLength_;
+        sawWord_ = true;
         for (auto& entry : result_.words)
             if (entry.first == word_) {
                 ++entry.second;
@@ -119,7 +121,9 @@ private:
     TextStatistics& stats_;
     bool inWord_ = false;
     std::string word_;      // stored characters, at most 19
-    Count wordLength_ = 0;  // letters and digits, not capped
+    Count wordLength_ = 0;    // letters and digits, not capped
+    Count shortestWord_ = 0;  // of the words with a length, once sawWord_
+    bool sawWord_ = false;
 };
 
 struct Field {
@@ -174,7 +178,7 @@ std::unique_ptr<ReferenceScan> ScanByReference(std::FILE* stream) {
     ResetStatistics(result->stats);
     ReferenceScanner scanner(*result);
     char buffer[LINE_BUFFER_SIZE];
-    while (std::fgets(buffer, LINE_BUFFER_SIZE, stream) != nullptr) scanner.Piece(buffer);
+    while (std::fgets(buffer, static_cast<int>(LINE_BUFFER_SIZE), stream) != nullptr) scanner.Piece(buffer);
     scanner.Finish();
     return result;
 }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck::testing {
 

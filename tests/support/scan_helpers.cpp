@@ -36,6 +36,16 @@ std::FILE* TemporaryStream() {
 #endif
 }
 
+void ScanStream(std::FILE* stream, TextStatistics& stats) {
+    const auto workspace = std::make_unique<ScanWorkspace>();
+    ScanText(stream, stats, *workspace);
+}
+
+void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& stats) {
+    const auto workspace = std::make_unique<ListingWorkspace>();
+    WriteReport(stream, path, stats, *workspace);
+}
+
 std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
     auto stats = std::make_unique<TextStatistics>();
     ResetStatistics(*stats);
@@ -43,7 +53,7 @@ std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
     if (stream == nullptr) throw std::runtime_error("no temporary stream");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
-    ScanText(stream, *stats);
+    ScanStream(stream, *stats);
     std::fclose(stream);
     return stats;
 }
@@ -52,7 +62,7 @@ std::string ReportFor(const std::string& bytes, const char* path) {
     const auto stats = ScanBytes(bytes);
     std::FILE* stream = TemporaryStream();
     if (stream == nullptr) throw std::runtime_error("no temporary stream");
-    WriteReport(stream, path, *stats);
+    WriteReportOf(stream, path, *stats);
     std::string report;
     const long size = std::ftell(stream);
     report.resize(static_cast<std::size_t>(size));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "entry/text_statistics.h"
+#include "text_statistics.h"
 
 namespace textfilecheck::testing {
 
@@ -15,6 +15,12 @@ namespace textfilecheck::testing {
 // closed; null when none can be made. Use it instead of std::tmpfile, whose
 // names parallel test programs can share on Windows.
 std::FILE* TemporaryStream();
+
+// Scans stream into stats with a workspace of its own, as a call would.
+void ScanStream(std::FILE* stream, TextStatistics& stats);
+
+// Writes the report of a filled record with a listing workspace of its own.
+void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& stats);
 
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
 // one run of the library would.

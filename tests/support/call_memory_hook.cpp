@@ -1,0 +1,34 @@
+// Defines the library's two call-memory functions in the test program
+// itself, so the linker never takes the library's own definitions from the
+// static library: the test build's hook, with no switch in the library.
+#include "support/call_memory_hook.h"
+
+#include <atomic>
+#include <new>
+
+#include "entry/call_memory.h"
+
+namespace textfilecheck {
+
+namespace {
+std::atomic<int> failing{0};
+std::atomic<int> requests{0};
+}  // namespace
+
+namespace testing {
+CallMemoryFailure::CallMemoryFailure() { ++failing; }
+CallMemoryFailure::~CallMemoryFailure() { --failing; }
+int CallMemoryRequests() { return requests.load(); }
+}  // namespace testing
+
+void* AllocateCallMemory(std::size_t size, std::size_t alignment) noexcept {
+    ++requests;
+    if (failing.load() > 0) return nullptr;
+    return ::operator new (size, std::align_val_t{alignment}, std::nothrow);
+}
+
+void ReleaseCallMemory(void* block, std::size_t size, std::size_t alignment) noexcept {
+    ::operator delete (block, size, std::align_val_t{alignment});
+}
+
+}  // namespace textfilecheck
