@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes through the whole analysis, scan and
 // report, as one run of TextFileCheck does it but on memory streams. After
 // every input it checks that the pieces are those fgets(buffer, 80, stream)
-// delivers, that the finished record satisfies its identities and that the
+// delivers, that the record equals the reference scan's
+// (tests/support/reference_scan.h) and satisfies its identities, and that the
 // report has its fixed frame; the first input that breaks any of it aborts
 // the run, and libFuzzer keeps it as a crash file.
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "scan/piece_reader.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
+#include "support/reference_scan.h"
 #include "text_statistics.h"
 
 namespace {
@@ -45,29 +47,59 @@ struct InputStream {
     std::FILE* stream;
 };
 
-// The library's buffered reader against fgets on a second stream over the
-// same bytes: the same pieces, byte for byte, and the same end.
+// The pieces the library's reader and cutter deliver: blocks cut into
+// pieces by the reference classifier's newline masks.
+std::vector<std::string> PiecesByReader(std::FILE* stream) {
+    using namespace textfilecheck;
+    std::unique_ptr<PieceReader> reader(new PieceReader);
+    std::unique_ptr<ClassMasks[]> masks(new ClassMasks[BLOCK_GROUPS]);
+    std::unique_ptr<std::uint16_t[]> ends(new std::uint16_t[BLOCK_CAPACITY]);
+    StartPieceReader(*reader, stream);
+    std::vector<std::string> pieces;
+    while (const std::size_t length = ReadBlock(*reader)) {
+        ClassifyBlockPortable(reader->buffer, (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
+        std::size_t complete = 0;
+        const std::size_t count = CutPieces(masks.get(), length, reader->drained, ends.get(), &complete);
+        std::size_t start = 0;
+        for (std::size_t piece = 0; piece < count; ++piece) {
+            pieces.emplace_back(reinterpret_cast<const char*>(reader->buffer) + start, ends[piece] - start);
+            start = ends[piece];
+        }
+        KeepTail(*reader, complete);
+    }
+    return pieces;
+}
+
+// The library's reader against fgets on a second stream over the same
+// bytes: the same pieces, byte for byte, and the same end.
 void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     InputStream ours(bytes);
     InputStream theirs(bytes);
-    auto reader = std::make_unique<textfilecheck::PieceReader>();
-    textfilecheck::StartPieceReader(*reader, ours.stream);
+    const std::vector<std::string> pieces = PiecesByReader(ours.stream);
     char line[LINE_BUFFER_SIZE];
-    for (std::size_t pieces = 0;; ++pieces) {
+    for (std::size_t piece = 0;; ++piece) {
         const long before = std::ftell(theirs.stream);
         const bool got = std::fgets(line, static_cast<int>(LINE_BUFFER_SIZE), theirs.stream) != nullptr;
-        const unsigned char* piece = nullptr;
-        const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
         if (!got) {
-            if (length != 0)
-                Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(pieces)});
+            if (piece != pieces.size())
+                Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(piece)});
             return;
         }
         const auto expected = static_cast<std::size_t>(std::ftell(theirs.stream) - before);
-        if (length != expected || std::memcmp(piece, line, length) != 0)
-            Fail(bytes.size(), {"piece " + std::to_string(pieces) + " differs from fgets: " + std::to_string(length) +
-                                " bytes, fgets " + std::to_string(expected)});
+        if (piece == pieces.size())
+            Fail(bytes.size(), {"the reader ended before fgets, piece " + std::to_string(piece)});
+        if (pieces[piece].size() != expected || std::memcmp(pieces[piece].data(), line, expected) != 0)
+            Fail(bytes.size(), {"piece " + std::to_string(piece) + " differs from fgets: " +
+                                std::to_string(pieces[piece].size()) + " bytes, fgets " + std::to_string(expected)});
     }
+}
+
+// The scanner against the reference scan of the same bytes.
+void CheckScanMatchesReference(const std::vector<char>& bytes, const textfilecheck::TextStatistics& stats) {
+    InputStream input(bytes);
+    const auto reference = textfilecheck::testing::ScanByReference(input.stream);
+    const std::vector<std::string> differences = textfilecheck::testing::DifferencesFromReference(stats, *reference);
+    if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
 std::string Report(const textfilecheck::TextStatistics& stats) {
@@ -93,10 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfilecheck::ResetStatistics(*stats);
     {
         InputStream input(bytes);
-        const auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
-        textfilecheck::ScanText(input.stream, *stats, *workspace);
-        if (std::ferror(input.stream)) std::abort();
+        // Not value-initialised: the scanner sets up what it uses.
+        const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
+        if (!textfilecheck::ScanText(input.stream, *stats, *workspace) || std::ferror(input.stream)) std::abort();
     }
+    CheckScanMatchesReference(bytes, *stats);
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
     if (!record.empty()) Fail(size, record);
     const std::vector<std::string> frame = textfilecheck::testing::ReportFrameViolations(Report(*stats), *stats);

@@ -6,11 +6,11 @@
 #include <new>
 
 #include "entry/call_memory.h"
-#include "text_statistics.h"
 #include "platform/file_identity.h"
 #include "platform/path_conversion.h"
 #include "report/report_writer.h"
 #include "scan/text_scanner.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 
@@ -115,8 +115,7 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
     std::fputs("Please wait...\n\n", stdout);
     std::fflush(stdout);  // a host reading a pipe sees this while a long scan runs
 
-    ScanText(inputStream, block.stats, block.scan);
-    const bool readFailed = std::ferror(inputStream) != 0;
+    const bool readFailed = !ScanText(inputStream, block.stats, block.scan) || std::ferror(inputStream) != 0;
     std::fclose(inputStream);
     if (readFailed) {
         // A partial scan is no result: the report file stays as opened, empty.

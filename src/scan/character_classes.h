@@ -80,8 +80,8 @@ constexpr std::array<char, 256> MakeStoredFormTable() {
     return table;
 }
 
-constexpr std::array<ByteClass, 256> kByteClasses = MakeByteClassTable();
-constexpr std::array<char, 256> kStoredForm = MakeStoredFormTable();
+constexpr std::array<ByteClass, 256> BYTE_CLASSES = MakeByteClassTable();
+constexpr std::array<char, 256> STORED_FORM = MakeStoredFormTable();
 
 }  // namespace textfilecheck
 

@@ -1,38 +1,17 @@
-// The word frequency table inside the statistics record: distinct words in
-// first-seen order with their counts, found through a fixed-size hash index
-// over a hash of the zero-padded stored text.
+// The word frequency table: the first WORD_TABLE_CAPACITY distinct words in
+// first-seen order with their counts, found through a hashed index whose
+// rows hold a word's stored text and its place in the list, so that one
+// compare of a row settles a hit.
 #ifndef TEXTFILECHECK_SCAN_WORD_TABLE_H
 #define TEXTFILECHECK_SCAN_WORD_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "text_statistics.h"
 
 namespace textfilecheck {
-
-// Open-addressing index over the word table: slot numbers plus one, 0 = free.
-// Sixteen times the table's capacity keeps the load below one sixteenth, so
-// nearly every look-up, also of the many words that find the table full,
-// settles on the first slot: probing past another word's slot costs more
-// than the whole rest of a word. It belongs to the scan, not to the record:
-// the report never reads it.
-constexpr int WORD_INDEX_SIZE = 16384;
-static_assert((WORD_INDEX_SIZE & (WORD_INDEX_SIZE - 1)) == 0, "index size must be a power of two");
-static_assert(WORD_INDEX_SIZE >= 2 * WORD_TABLE_CAPACITY, "index must stay at most half full");
-
-struct WordIndex {
-    std::uint16_t slots[WORD_INDEX_SIZE];
-};
-
-// Marks every slot of the index free, for a record whose table is empty.
-void ClearWordIndex(WordIndex& index);
-
-// Counts one occurrence of a word: an existing entry counts up, a new word
-// takes the next free slot, and once WORD_TABLE_CAPACITY words are in use a
-// new word is dropped silently. An empty word changes nothing. Words longer
-// than MAX_WORD_LENGTH are stored by their first MAX_WORD_LENGTH characters.
-void AddWord(WordIndex& index, TextStatistics& stats, const char* word);
 
 // A word's stored text of STORED_TEXT_SIZE bytes (1 to MAX_WORD_LENGTH
 // characters followed by zero bytes up to the end) as two 8-byte and one
@@ -54,8 +33,106 @@ inline StoredText LoadStoredText(const char* text) {
     return words;
 }
 
-// The same as AddWord for a word the caller has already cut and loaded.
-void AddStoredWord(WordIndex& index, TextStatistics& stats, const StoredText& words);
+inline bool SameText(const StoredText& left, const StoredText& right) {
+    return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
+}
+
+// One row of the index: a listed word's text and its place in the list. A
+// free row is all zeros; no word's text is, since it holds at least one
+// character, so a free row never matches a word.
+struct IndexRow {
+    std::uint64_t first;  // the text, as in StoredText
+    std::uint64_t second;
+    std::uint32_t last;
+    std::uint32_t slot;
+};
+static_assert(sizeof(IndexRow) == 24, "a row is three 8-byte words");
+
+inline bool RowHolds(const IndexRow& row, const StoredText& text) {
+    return ((row.first ^ text.first) | (row.second ^ text.second) | (row.last ^ text.last)) == 0;
+}
+
+// Rows of the index that the scan counts through. Sixteen times the table's
+// capacity keeps it at most a sixteenth full, so nearly every look-up, also
+// of the many words that find the table full, settles on its first row: a
+// smaller index costs more in probes past other words than it saves in cache.
+constexpr int WORD_INDEX_BITS = 14;
+constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
+
+// An index: size rows, a power of two at least twice the table's capacity,
+// so that a free row always ends a search.
+struct WordIndex {
+    IndexRow* rows;
+    int bits;  // size is 1 << bits
+};
+
+// The words listed so far, in first-seen order, and their counts.
+struct WordList {
+    StoredText texts[WORD_TABLE_CAPACITY];
+    Count counts[WORD_TABLE_CAPACITY];
+    std::size_t size;
+};
+
+// Empties index and list.
+void ClearWordTable(const WordIndex& index, WordList& list);
+
+// Multiplicative hashing of the three words folded into one: a single
+// multiplication, so the row is known a few cycles after the word ends. The
+// zero padding makes equal words hash equally; the top bits of the product
+// depend on every bit of the text.
+inline std::size_t IndexPosition(const StoredText& text, int bits) {
+    const std::uint64_t folded = text.first ^ (text.second * 31u) ^ (static_cast<std::uint64_t>(text.last) << 29);
+    return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15u) >> (64 - bits));
+}
+
+// The slow ways of the two counting functions below, out of line.
+void CountPastFirstRow(const WordIndex& index, WordList& list, const StoredText& text, std::size_t position);
+void CountPastFirstRowFixed(const WordIndex& index, Count* counts, const StoredText& text, std::size_t position);
+
+// Counts one occurrence of a word while the list may still grow: a listed
+// word counts up, a new one is listed while there is room, and once
+// WORD_TABLE_CAPACITY words are listed a new word is dropped.
+//
+// Whether a word is known is as good as random in real text, so the first
+// row is read without a branch on it: the count of the row's slot goes up by
+// 1 when the row holds the word and by 0 otherwise (a free row's slot is 0),
+// in place of
+//     if (RowHolds(row, text)) ++list.counts[row.slot]; else ...
+// Only a word the first row does not hold leaves the straight path.
+inline void CountWord(const WordIndex& index, WordList& list, const StoredText& text) {
+    const std::size_t position = IndexPosition(text, index.bits);
+    const IndexRow& row = index.rows[position];
+    const bool same = RowHolds(row, text);
+    list.counts[row.slot] += static_cast<Count>(same);
+    if (!same) CountPastFirstRow(index, list, text, position);
+}
+
+// The same once the list is fixed (full, or made before the scan): the index
+// is only read and the counts go to counts. A word the first row does not
+// hold needs more only when that row is taken by another word: a free row
+// means an unlisted word, which is dropped. So the one branch is on
+//     !same && row taken
+// which is rare at a sixteenth full, instead of on !same, which is as
+// frequent as the words that find the table full.
+inline void CountListedWord(const WordIndex& index, Count* counts, const StoredText& text) {
+    const std::size_t position = IndexPosition(text, index.bits);
+    const IndexRow& row = index.rows[position];
+    const bool same = RowHolds(row, text);
+    counts[row.slot] += static_cast<Count>(same);
+    if (!same & (row.first != 0)) CountPastFirstRowFixed(index, counts, text, position);
+}
+
+// Lists text (one stored word) if it is not listed yet and there is room;
+// counts nothing. For building a table from lists of words.
+void ListWord(const WordIndex& index, WordList& list, const StoredText& text);
+
+// Copies list into the record's word table.
+void StoreWordList(const WordList& list, TextStatistics& stats);
+
+// Counts one occurrence of word, a zero-terminated text, as the scanner would
+// count a word of that stored text; longer words are cut to MAX_WORD_LENGTH
+// characters, and an empty word changes nothing.
+void AddWord(const WordIndex& index, WordList& list, const char* word);
 
 }  // namespace textfilecheck
 

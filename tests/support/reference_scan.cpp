@@ -120,7 +120,7 @@ private:
     ReferenceScan& result_;
     TextStatistics& stats_;
     bool inWord_ = false;
-    std::string word_;      // stored characters, at most 19
+    std::string word_;        // stored characters, at most 19
     Count wordLength_ = 0;    // letters and digits, not capped
     Count shortestWord_ = 0;  // of the words with a length, once sawWord_
     bool sawWord_ = false;
