@@ -11,10 +11,18 @@
 #include <intrin.h>
 #endif
 
+// Always inlined, so that a caller built for more instructions (the AVX2
+// scan) gets them in these too: popcnt, tzcnt.
+#if defined(__GNUC__) || defined(__clang__)
+#define TEXTFILECHECK_BIT_INLINE inline __attribute__((always_inline))
+#else
+#define TEXTFILECHECK_BIT_INLINE inline
+#endif
+
 namespace textfilecheck {
 
 // The position of the lowest set bit; bits must not be 0.
-inline unsigned TrailingZeros(std::uint64_t bits) {
+TEXTFILECHECK_BIT_INLINE unsigned TrailingZeros(std::uint64_t bits) {
 #if defined(_MSC_VER)
     unsigned long index;
     _BitScanForward64(&index, bits);
@@ -24,7 +32,7 @@ inline unsigned TrailingZeros(std::uint64_t bits) {
 #endif
 }
 
-inline unsigned PopCount(std::uint64_t bits) {
+TEXTFILECHECK_BIT_INLINE unsigned PopCount(std::uint64_t bits) {
 #if defined(_MSC_VER)
     return static_cast<unsigned>(__popcnt64(bits));
 #else
@@ -33,7 +41,7 @@ inline unsigned PopCount(std::uint64_t bits) {
 }
 
 // The lowest count bits set; count may be 0 to 64 and beyond (all set).
-inline std::uint64_t LowBits(std::size_t count) {
+TEXTFILECHECK_BIT_INLINE std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 

@@ -35,23 +35,35 @@ namespace textfilecheck {
 
 namespace {
 
+#if defined(__GNUC__) || defined(__clang__)
+#define TEXTFILECHECK_INLINE inline __attribute__((always_inline))
+#else
+#define TEXTFILECHECK_INLINE inline
+#endif
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the scanner reads masks and words byte-addressed, which needs a little-endian target"
+#endif
+
 // The 64 bits of one class's masks that start at position.
-inline std::uint64_t BitsAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t position) {
+TEXTFILECHECK_INLINE std::uint64_t BitsAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field,
+                                          std::size_t position) {
     const std::size_t group = position / GROUP_BYTES;
     const unsigned shift = static_cast<unsigned>(position % GROUP_BYTES);
     // The second word shifted by 64 - shift, written so that shift 0 gives 0.
     return (masks[group].*field >> shift) | ((masks[group + 1].*field << 1) << (63 - shift));
 }
 
-// Whether any bit of one class is set in the length (at most
-// MAX_PIECE_LENGTH) positions from start.
-inline bool AnyBits(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t start, std::size_t length) {
-    const std::size_t beyond = length - std::min<std::size_t>(length, 64);
-    return ((BitsAt(masks, field, start) & LowBits(length)) | (BitsAt(masks, field, start + 64) & LowBits(beyond))) !=
-           0;
+// At least 57 bits of a mask array from position on, with one load: the
+// array read as bytes from the one that holds the position's bit.
+TEXTFILECHECK_INLINE std::uint64_t BitsFrom(const std::uint64_t* bits, std::size_t position) {
+    std::uint64_t window;
+    std::memcpy(&window, reinterpret_cast<const unsigned char*>(bits) + position / 8, sizeof window);
+    return window >> (position % 8);
 }
+constexpr std::size_t BITS_FROM_WIDTH = 57;
 
-inline bool BitAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t position) {
+TEXTFILECHECK_INLINE bool BitAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t position) {
     return ((masks[position / GROUP_BYTES].*field >> (position % GROUP_BYTES)) & 1u) != 0;
 }
 
@@ -90,40 +102,53 @@ void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_
 // place of
 //     if (newline) { ++lines; if (visible) measure(length - 1); else ++blankLines; }
 //     else if (visible) ++lines;
-void CountLines(BlockScratch& scratch, std::size_t pieces, ScanCounts& counts) {
+TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, std::size_t pieces,
+                                     ScanCounts& counts) {
     const ClassMasks* masks = scratch.masks;
+    for (std::size_t group = 0; group < groups + 2; ++group) scratch.visibleBits[group] = masks[group].visible;
+    Count lines = 0;
+    Count blankLines = 0;
+    Count longest = counts.longestLine;
+    Count shortest = counts.shortestLine;
     std::size_t start = 0;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::size_t end = scratch.pieceEnds[piece];
         scratch.pieceStarts[start / GROUP_BYTES] |= std::uint64_t{1} << (start % GROUP_BYTES);
         const std::size_t length = end - start;
+        const std::size_t near = std::min(length, BITS_FROM_WIDTH);
+        const std::uint64_t visibleBits = (BitsFrom(scratch.visibleBits, start) & LowBits(near)) |
+                                          (BitsFrom(scratch.visibleBits, start + near) & LowBits(length - near));
         const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
-        const auto visible = static_cast<Count>(AnyBits(masks, &ClassMasks::visible, start, length));
+        const auto visible = static_cast<Count>(visibleBits != 0);
         const Count measured = 0 - (newline & visible);  // all ones when the line has a length
         const auto lineLength = static_cast<Count>(length - 1);
-        counts.lines += newline | visible;
-        counts.blankLines += newline & (visible ^ 1);
+        lines += newline | visible;
+        blankLines += newline & (visible ^ 1);
         // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START,
         // above every length, as shortest: neither changes anything.
         const Count longestOffer = lineLength & measured;
         const Count shortestOffer = SHORTEST_LINE_START + ((lineLength - SHORTEST_LINE_START) & measured);
-        counts.longestLine = std::max(counts.longestLine, longestOffer);
-        counts.shortestLine = std::min(counts.shortestLine, shortestOffer);
+        longest = std::max(longest, longestOffer);
+        shortest = std::min(shortest, shortestOffer);
         start = end;
     }
+    counts.lines += lines;
+    counts.blankLines += blankLines;
+    counts.longestLine = longest;
+    counts.shortestLine = shortest;
 }
 
 // Writes base plus the position of each set bit of bits to positions, in
-// order, and returns how many. It writes 8 positions whether or not there
-// are that many, and more in steps of 8, so that the loop's trip count
-// varies only in those steps; positions needs room for 8 past the last.
-inline std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t* positions) {
+// order, and returns how many. It writes 4 positions whether or not there
+// are that many, and more in steps of 4, so that the loop's trip count
+// varies only in those steps; positions needs room for 4 past the last.
+TEXTFILECHECK_INLINE std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t* positions) {
     const std::size_t count = PopCount(bits);
     // The top bit set keeps TrailingZeros defined once bits runs out; what
     // it writes then lies beyond count and is never read.
     constexpr std::uint64_t GUARD = std::uint64_t{1} << 63;
-    for (std::size_t written = 0; written < count; written += 8)
-        for (std::size_t k = 0; k < 8; ++k) {
+    for (std::size_t written = 0; written < count; written += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
             positions[written + k] = static_cast<std::uint16_t>(base + TrailingZeros(bits | GUARD));
             bits &= bits - 1;
         }
@@ -133,8 +158,9 @@ inline std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t*
 // The runs of word bytes in the first complete bytes, as start and end
 // positions (the end is the position behind the run's last byte), and the
 // contractions. A run ends at a piece start; an apostrophe there follows a
-// word byte of the piece before, so it ends no word.
-std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
+// word byte of the piece before, so it ends no word. The "other" bytes are
+// copied out into a mask array of their own for the word loop.
+TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
     const std::size_t lastGroup = complete / GROUP_BYTES;
     std::uint64_t carry = 0;  // the last word bit of the group before
     std::size_t starts = 0;
@@ -150,9 +176,12 @@ std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts
         const std::uint64_t runStarts = word & (~behindWord | pieceStart);
         const std::uint64_t runEnds = behindWord & (~word | pieceStart);
         contractions += PopCount(behindWord & masks.apostrophe & inside & ~pieceStart);
+        scratch.otherBits[group] = masks.other & inside;
         starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
         ends += ListBits(runEnds, group * GROUP_BYTES, scratch.wordEnds + ends);
     }
+    scratch.otherBits[lastGroup + 1] = 0;
+    scratch.otherBits[lastGroup + 2] = 0;
     counts.contractions += contractions;
     counts.words += static_cast<Count>(starts);
     return starts;
@@ -173,7 +202,7 @@ constexpr auto KEEP_MASKS = MakeKeepMasks();
 // the letters and leaves the digits as they are. It is loaded in three
 // 8-byte words (the block's slack lets us read past it) and cut with a mask
 // chosen by length, instead of being copied byte by byte.
-inline StoredText PlainWordText(const unsigned char* word, std::size_t length) {
+TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::size_t length) {
     constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
     static_assert(BLOCK_SLACK >= 24, "three words may be loaded from the last byte of a block");
     std::uint64_t parts[3];
@@ -182,28 +211,23 @@ inline StoredText PlainWordText(const unsigned char* word, std::size_t length) {
     const std::size_t stored = std::min<std::size_t>(length, MAX_WORD_LENGTH);
     std::memcpy(keep, KEEP_MASKS[stored].data(), sizeof keep);
     const std::uint64_t tail = (parts[2] | LOWER_CASE_BITS) & keep[2];
-    std::uint32_t last;
-    std::memcpy(&last, &tail, sizeof last);  // the first four of the last eight bytes, in memory order
-    return StoredText{(parts[0] | LOWER_CASE_BITS) & keep[0], (parts[1] | LOWER_CASE_BITS) & keep[1], last};
+    return StoredText{(parts[0] | LOWER_CASE_BITS) & keep[0], (parts[1] | LOWER_CASE_BITS) & keep[1],
+                      static_cast<std::uint32_t>(tail)};  // the first four of the last eight bytes
 }
 
-inline void CountText(const WordSink& sink, const StoredText& text) {
-    switch (sink.mode) {
-    case WordMode::Fill: CountWord(sink.index, *sink.list, text); break;
-    case WordMode::Count: CountListedWord(sink.index, sink.counts, text); break;
-    case WordMode::List: ListWord(sink.index, *sink.list, text); break;
-    }
+template <WordMode MODE>
+TEXTFILECHECK_INLINE void CountText(const WordSink& sink, const StoredText& text) {
+    if (MODE == WordMode::Fill) CountWord(sink.index, *sink.list, text);
+    if (MODE == WordMode::Count) CountListedWord(sink.index, sink.counts, text);
+    if (MODE == WordMode::List) ListWord(sink.index, *sink.list, text);
 }
 
-inline void MeasureWord(Count length, ScanCounts& counts) {
-    counts.longestWord = std::max(counts.longestWord, length);
-    counts.shortestWord = std::min(counts.shortestWord, length);
-}
-
-// A word that holds "other" bytes, or is longer than one mask: the others
-// store nothing, so its text is gathered byte by byte. A word of "other"
-// bytes only has length 0: it counts as a word and nothing more.
-void CountMixedWord(const unsigned char* position, const unsigned char* end, ScanCounts& counts, const WordSink& sink) {
+// A word that holds "other" bytes, or is longer than one mask window: the
+// others store nothing, so its text is gathered byte by byte. A word of
+// "other" bytes only has length 0: it counts as a word and nothing more.
+// Returns the word's length.
+template <WordMode MODE>
+Count CountMixedWord(const unsigned char* position, const unsigned char* end, const WordSink& sink) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
     for (; position != end; ++position) {
@@ -212,35 +236,41 @@ void CountMixedWord(const unsigned char* position, const unsigned char* end, Sca
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    if (length == 0) return;
-    MeasureWord(length, counts);
-    CountText(sink, LoadStoredText(text));
+    if (length != 0) CountText<MODE>(sink, LoadStoredText(text));
+    return length;
 }
 
-// Words first to last of the block, all through one kind of sink.
+// Words first to last of the block, all through one kind of sink; returns
+// where it stopped: at last, or where the list filled up.
 template <WordMode MODE>
-std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first, std::size_t last,
-                       ScanCounts& counts, const WordSink& sink) {
-    const WordSink fixed{MODE, sink.index, sink.list, sink.counts};
+TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
+                                            std::size_t last, ScanCounts& counts, const WordSink& sink) {
+    Count longest = counts.longestWord;
+    Count shortest = counts.shortestWord;
     std::size_t word = first;
     for (; word < last; ++word) {
         if (MODE != WordMode::Count && sink.list->size == WORD_TABLE_CAPACITY) break;
         const std::size_t start = scratch.wordStarts[word];
-        const std::size_t end = scratch.wordEnds[word];
-        const std::size_t length = end - start;
-        const std::uint64_t otherBytes = BitsAt(scratch.masks, &ClassMasks::other, start) & LowBits(length);
-        if ((otherBytes == 0) & (length <= 64)) {
-            MeasureWord(static_cast<Count>(length), counts);
-            CountText(fixed, PlainWordText(bytes + start, length));
-        } else {
-            CountMixedWord(bytes + start, bytes + end, counts, fixed);
+        const std::size_t length = scratch.wordEnds[word] - start;
+        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBits(length);
+        if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
+            longest = std::max(longest, static_cast<Count>(length));
+            shortest = std::min(shortest, static_cast<Count>(length));
+            CountText<MODE>(sink, PlainWordText(bytes + start, length));
+            continue;
         }
+        const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);
+        if (letters == 0) continue;
+        longest = std::max(longest, letters);
+        shortest = std::min(shortest, letters);
     }
+    counts.longestWord = longest;
+    counts.shortestWord = shortest;
     return word;
 }
 
 // Counts the first complete bytes of the block into the histogram.
-void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
+TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
     std::size_t position = 0;
     for (; position + 4 <= complete; position += 4) {
         ++counts.bytes[0][bytes[position]];
@@ -253,8 +283,9 @@ void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& co
 
 // One block: returns the end of its last whole piece, or, listing, 0 once
 // the list is full.
-std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
-                      BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
+                                               BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
+                                               const WordSink& sink) {
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
     classify(bytes, groups, scratch.masks);
     std::memset(scratch.masks + groups, 0, 3 * sizeof scratch.masks[0]);
@@ -265,7 +296,7 @@ std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last,
     std::uint64_t nul = 0;
     for (std::size_t group = 0; group < groups; ++group) nul |= scratch.masks[group].nul;
     if (nul != 0) DropBehindNul(bytes, scratch, pieces, counts);
-    CountLines(scratch, pieces, counts);
+    CountLines(scratch, groups, pieces, counts);
 
     const std::size_t words = ListWordRuns(scratch, complete, counts);
     switch (sink.mode) {
@@ -273,8 +304,9 @@ std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last,
         // Words are listed until the table is full, and from then on only
         // counted, in a loop of its own that never lists.
         const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
-        CountWords<WordMode::Count>(bytes, scratch, filled, words, counts,
-                                    WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts});
+        if (filled < words)
+            CountWords<WordMode::Count>(bytes, scratch, filled, words, counts,
+                                        WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts});
         break;
     }
     case WordMode::Count: CountWords<WordMode::Count>(bytes, scratch, 0, words, counts, sink); break;
@@ -285,6 +317,35 @@ std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last,
     }
     CountBytes(bytes, complete, counts);
     return complete;
+}
+
+using BlockScanner = std::size_t (*)(const unsigned char* bytes, std::size_t length, bool last,
+                                     BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
+                                     const WordSink& sink);
+
+std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
+                      BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+}
+
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+// The same, built for the processors that have AVX2 (and with them the bit
+// instructions popcnt, tzcnt, blsr and the shifts of BMI2): the dispatch
+// below calls it only where the processor has them.
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const unsigned char* bytes,
+                                                                          std::size_t length, bool last,
+                                                                          BlockClassifier classify,
+                                                                          BlockScratch& scratch, ScanCounts& counts,
+                                                                          const WordSink& sink) {
+    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+}
+#endif
+
+BlockScanner FastestBlockScanner() {
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+    if (ProcessorHasAvx2()) return ScanBlockAvx2;
+#endif
+    return ScanBlock;
 }
 
 void AddMarks(TextStatistics& stats, unsigned char byte, Count count) {
@@ -340,10 +401,11 @@ void ResetCounts(ScanCounts& counts) {
 
 void ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
     const BlockClassifier classify = FastestClassifier();
+    const BlockScanner scan = FastestBlockScanner();
     for (;;) {
         const std::size_t length = ReadBlock(reader);
         if (length == 0) return;
-        const std::size_t complete = ScanBlock(reader.buffer, length, reader.drained, classify, scratch, counts, sink);
+        const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, sink);
         if (complete == 0) return;  // a list that is full
         KeepTail(reader, complete);
     }

@@ -38,6 +38,8 @@ struct ScanCounts {
 struct BlockScratch {
     ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
     std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
+    std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
+    std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
     std::uint16_t pieceEnds[BLOCK_CAPACITY];
     std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
     std::uint16_t wordEnds[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];

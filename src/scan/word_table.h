@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan/bit_helpers.h"
 #include "text_statistics.h"
 
 namespace textfilecheck {
@@ -33,7 +34,7 @@ inline StoredText LoadStoredText(const char* text) {
     return words;
 }
 
-inline bool SameText(const StoredText& left, const StoredText& right) {
+TEXTFILECHECK_BIT_INLINE bool SameText(const StoredText& left, const StoredText& right) {
     return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
 }
 
@@ -48,7 +49,7 @@ struct IndexRow {
 };
 static_assert(sizeof(IndexRow) == 24, "a row is three 8-byte words");
 
-inline bool RowHolds(const IndexRow& row, const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE bool RowHolds(const IndexRow& row, const StoredText& text) {
     return ((row.first ^ text.first) | (row.second ^ text.second) | (row.last ^ text.last)) == 0;
 }
 
@@ -80,7 +81,7 @@ void ClearWordTable(const WordIndex& index, WordList& list);
 // multiplication, so the row is known a few cycles after the word ends. The
 // zero padding makes equal words hash equally; the top bits of the product
 // depend on every bit of the text.
-inline std::size_t IndexPosition(const StoredText& text, int bits) {
+TEXTFILECHECK_BIT_INLINE std::size_t IndexPosition(const StoredText& text, int bits) {
     const std::uint64_t folded = text.first ^ (text.second * 31u) ^ (static_cast<std::uint64_t>(text.last) << 29);
     return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
@@ -99,7 +100,7 @@ void CountPastFirstRowFixed(const WordIndex& index, Count* counts, const StoredT
 // in place of
 //     if (RowHolds(row, text)) ++list.counts[row.slot]; else ...
 // Only a word the first row does not hold leaves the straight path.
-inline void CountWord(const WordIndex& index, WordList& list, const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE void CountWord(const WordIndex& index, WordList& list, const StoredText& text) {
     const std::size_t position = IndexPosition(text, index.bits);
     const IndexRow& row = index.rows[position];
     const bool same = RowHolds(row, text);
@@ -114,7 +115,7 @@ inline void CountWord(const WordIndex& index, WordList& list, const StoredText& 
 //     !same && row taken
 // which is rare at a sixteenth full, instead of on !same, which is as
 // frequent as the words that find the table full.
-inline void CountListedWord(const WordIndex& index, Count* counts, const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE void CountListedWord(const WordIndex& index, Count* counts, const StoredText& text) {
     const std::size_t position = IndexPosition(text, index.bits);
     const IndexRow& row = index.rows[position];
     const bool same = RowHolds(row, text);
