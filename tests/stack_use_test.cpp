@@ -6,6 +6,7 @@
 // thread whatever size is asked for), so it is the measure on every target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #if !defined(_WIN32)
 #include <pthread.h>
+#include <unistd.h>
 #endif
 
 #if defined(__GNUC__)
@@ -192,9 +194,13 @@ TEST(SmallThreadStack, SixtyFourKibibytesGiveTheSameReport) {
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(TextFileCheck(onMain.input.c_str(), onMain.output.c_str()), TEXTFILECHECK_RESULT_SUCCESS);
 
+    // 64 KiB, or the least a thread may have where that is more (128 KiB on
+    // aarch64 Linux); the painted-stack tests above hold the budget anyway.
+    const long least = sysconf(_SC_THREAD_STACK_MIN);
+    const std::size_t stackSize = std::max<std::size_t>(64 * 1024, least > 0 ? static_cast<std::size_t>(least) : 0);
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, CallOnSmallStack, const_cast<Call*>(&onSmall)), 0);
     void* result = nullptr;

@@ -9,23 +9,27 @@ namespace textfilecheck {
 
 // What a scan does with the words it meets.
 enum class WordMode {
-    Fill,   // counts them into list, listing new ones while there is room
-    Count,  // counts them into counts, through an index made before
-    List,   // lists the distinct ones in list, counting nothing else; stops when it is full
+    Fill,        // counts them into list, listing new ones while there is room
+    Count,       // counts them into counts, through an index made before
+    FirstWords,  // as Fill, but the scan stops once the list is full
 };
 
 struct WordSink {
     WordMode mode;
     WordIndex index;
-    WordList* list;  // Fill and List
+    WordList* list;  // Fill and FirstWords
     Count* counts;   // Count
 };
 
 void ResetCounts(ScanCounts& counts);
 
-// Reads reader to its end (or, listing, until the list is full) and adds
-// what it finds to counts and the words to sink.
-void ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink);
+// Reads reader to its end and adds what it finds to counts and the words to
+// sink. Returns true when it read to the end, false when it stopped early
+// (FirstWords) with what it has counted so far in counts.
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink);
+
+// Adds the counts of one stretch of input to those of the stretches before it.
+void MergeCounts(const ScanCounts& from, ScanCounts& into);
 
 // Adds what a stretch of input counted to the record: the sums, minima and
 // maxima, and the class counters from the byte histogram. The word table and

@@ -27,6 +27,7 @@
 #include "scan/character_classes.h"
 #include "scan/character_ranking.h"
 #include "scan/counted_marks.h"
+#include "scan/parallel_scan.h"
 
 static_assert(textfilecheck::SHORTEST_LINE_START == static_cast<textfilecheck::Count>(textfilecheck::LINE_BUFFER_SIZE),
               "no piece's line reaches the start value");
@@ -217,9 +218,8 @@ TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::si
 
 template <WordMode MODE>
 TEXTFILECHECK_INLINE void CountText(const WordSink& sink, const StoredText& text) {
-    if (MODE == WordMode::Fill) CountWord(sink.index, *sink.list, text);
+    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(sink.index, *sink.list, text);
     if (MODE == WordMode::Count) CountListedWord(sink.index, sink.counts, text);
-    if (MODE == WordMode::List) ListWord(sink.index, *sink.list, text);
 }
 
 // A word that holds "other" bytes, or is longer than one mask window: the
@@ -281,8 +281,8 @@ TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t com
     for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
 }
 
-// One block: returns the end of its last whole piece, or, listing, 0 once
-// the list is full.
+// One block: returns the end of its last whole piece, or, for FirstWords,
+// 0 once the list is full.
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink) {
@@ -310,8 +310,10 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
         break;
     }
     case WordMode::Count: CountWords<WordMode::Count>(bytes, scratch, 0, words, counts, sink); break;
-    case WordMode::List:
-        if (CountWords<WordMode::List>(bytes, scratch, 0, words, counts, sink) < words) return 0;
+    case WordMode::FirstWords:
+        // The block's other figures are left incomplete: a segment that
+        // stops here is counted again with the whole table.
+        CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
         if (sink.list->size == WORD_TABLE_CAPACITY) return 0;
         break;
     }
@@ -399,16 +401,29 @@ void ResetCounts(ScanCounts& counts) {
     counts.shortestWord = std::numeric_limits<Count>::max();
 }
 
-void ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
     const BlockClassifier classify = FastestClassifier();
     const BlockScanner scan = FastestBlockScanner();
     for (;;) {
         const std::size_t length = ReadBlock(reader);
-        if (length == 0) return;
+        if (length == 0) return true;
         const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, sink);
-        if (complete == 0) return;  // a list that is full
+        if (complete == 0) return false;  // a list that is full
         KeepTail(reader, complete);
     }
+}
+
+void MergeCounts(const ScanCounts& from, ScanCounts& into) {
+    into.lines += from.lines;
+    into.blankLines += from.blankLines;
+    into.longestLine = std::max(into.longestLine, from.longestLine);
+    into.shortestLine = std::min(into.shortestLine, from.shortestLine);
+    into.words += from.words;
+    into.longestWord = std::max(into.longestWord, from.longestWord);
+    into.shortestWord = std::min(into.shortestWord, from.shortestWord);
+    into.contractions += from.contractions;
+    for (int table = 0; table < 4; ++table)
+        for (int value = 0; value < BYTE_VALUES; ++value) into.bytes[table][value] += from.bytes[table][value];
 }
 
 void AddCounts(const ScanCounts& counts, TextStatistics& stats) {
@@ -437,6 +452,14 @@ void FinishScan(const ScanCounts& counts, TextStatistics& stats) {
 }
 
 bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
+    return ScanTextWithThreads(input, stats, workspace, ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES);
+}
+
+bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
+                         std::uint64_t minimumSegment) {
+    bool readFailed = false;
+    if (threads > 1 && ScanInSegments(input, stats, workspace, threads, minimumSegment, &readFailed))
+        return !readFailed;
     StartPieceReader(workspace.reader, input);
     ResetCounts(workspace.counts);
     const WordIndex index{workspace.index, WORD_INDEX_BITS};

@@ -60,7 +60,19 @@ struct ScanWorkspace {
 // counters, the histogram, the word table, the end-of-scan fix-ups and the
 // character ranking. It does not close the stream. Returns false on a read
 // error; stats then holds the figures of what was read before it.
+//
+// One pass on the calling thread, unless the environment variable
+// TEXTFILECHECK_THREADS, read at each call, allows more threads and input is
+// a large regular file: then its segments are scanned side by side
+// (parallel_scan.h), with the same figures. Every thread is joined before
+// the call returns.
 bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace);
+
+// The same with the cap on threads and the smallest segment given instead of
+// taken from the environment and the measured default: for the tests, which
+// scan small files in many segments.
+bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
+                         std::uint64_t minimumSegment);
 
 }  // namespace textfilecheck
 

@@ -65,6 +65,14 @@ void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 0);
 }
 
+std::size_t FindListedWord(const WordIndex& index, const StoredText& text) {
+    std::size_t position = IndexPosition(text, index.bits);
+    const IndexRow& first = index.rows[position];
+    if (first.first != 0 && !RowHolds(first, text)) position = Probe(index, text, position);
+    const IndexRow& row = index.rows[position];
+    return row.first != 0 ? row.slot : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
+}
+
 void StoreWordList(const WordList& list, TextStatistics& stats) {
     for (std::size_t slot = 0; slot < list.size; ++slot) {
         WordEntry& entry = stats.words[slot];

@@ -127,6 +127,9 @@ TEXTFILECHECK_BIT_INLINE void CountListedWord(const WordIndex& index, Count* cou
 // counts nothing. For building a table from lists of words.
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text);
 
+// The place of text in the list, or WORD_TABLE_CAPACITY if it is not listed.
+std::size_t FindListedWord(const WordIndex& index, const StoredText& text);
+
 // Copies list into the record's word table.
 void StoreWordList(const WordList& list, TextStatistics& stats);
 
