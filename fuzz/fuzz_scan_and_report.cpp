@@ -2,8 +2,9 @@
 // report, as one run of TextFileCheck does it but on memory streams. After
 // every input it checks that the pieces are those fgets(buffer, 80, stream)
 // delivers, that the record equals the reference scan's
-// (tests/support/reference_scan.h) and satisfies its identities, and that the
-// report has its fixed frame; the first input that breaks any of it aborts
+// (tests/support/reference_scan.h) and to that of the scan in segments on
+// several threads, and satisfies its identities, and that the report has its
+// fixed frame; the first input that breaks any of it aborts
 // the run, and libFuzzer keeps it as a crash file.
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +103,23 @@ void CheckScanMatchesReference(const std::vector<char>& bytes, const textfileche
     if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
+// The scan of the same bytes as a file in segments on several threads (2 to
+// 7, segments of any size) against the one-pass record.
+void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    std::fflush(file);
+    std::rewind(file);
+    auto stats = std::make_unique<textfilecheck::TextStatistics>();
+    const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
+    const auto threads = static_cast<unsigned>(2 + bytes.size() % 6);
+    if (!textfilecheck::ScanTextWithThreads(file, *stats, *workspace, threads, 1)) std::abort();
+    std::fclose(file);
+    const std::vector<std::string> differences = textfilecheck::testing::DifferencesBetween(*stats, onePass);
+    if (!differences.empty()) Fail(bytes.size(), differences);
+}
+
 std::string Report(const textfilecheck::TextStatistics& stats) {
     char* text = nullptr;
     std::size_t length = 0;
@@ -130,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!textfilecheck::ScanText(input.stream, *stats, *workspace) || std::ferror(input.stream)) std::abort();
     }
     CheckScanMatchesReference(bytes, *stats);
+    CheckSegmentedScanMatches(bytes, *stats);
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
     if (!record.empty()) Fail(size, record);
     const std::vector<std::string> frame = textfilecheck::testing::ReportFrameViolations(Report(*stats), *stats);

@@ -46,15 +46,6 @@ namespace {
 #error "the scanner reads masks and words byte-addressed, which needs a little-endian target"
 #endif
 
-// The 64 bits of one class's masks that start at position.
-TEXTFILECHECK_INLINE std::uint64_t BitsAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field,
-                                          std::size_t position) {
-    const std::size_t group = position / GROUP_BYTES;
-    const unsigned shift = static_cast<unsigned>(position % GROUP_BYTES);
-    // The second word shifted by 64 - shift, written so that shift 0 gives 0.
-    return (masks[group].*field >> shift) | ((masks[group + 1].*field << 1) << (63 - shift));
-}
-
 // At least 57 bits of a mask array from position on, with one load: the
 // array read as bytes from the one that holds the position's bit.
 TEXTFILECHECK_INLINE std::uint64_t BitsFrom(const std::uint64_t* bits, std::size_t position) {
