@@ -179,15 +179,32 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
     return starts;
 }
 
-// For each stored length, which of the 24 bytes loaded from a word stay.
-constexpr std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
-    std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> masks{};
+// For each stored length, which bits of the three words loaded from a word
+// stay: one byte of ones per stored character, in memory order.
+struct KeepMask {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint64_t last;
+};
+
+constexpr std::uint64_t KeepBytes(int bytes) {
+    return bytes <= 0 ? 0 : bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+}
+
+constexpr std::array<KeepMask, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
+    std::array<KeepMask, MAX_WORD_LENGTH + 1> masks{};
     for (int length = 0; length <= MAX_WORD_LENGTH; ++length)
-        for (int index = 0; index < length; ++index) masks[length][index] = 0xFF;
+        masks[length] = KeepMask{KeepBytes(length), KeepBytes(length - 8), KeepBytes(length - 16)};
     return masks;
 }
 
 constexpr auto KEEP_MASKS = MakeKeepMasks();
+
+TEXTFILECHECK_INLINE std::uint64_t Load64(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
 
 // A word of letters and digits only, length bytes at word: its stored text
 // is its first MAX_WORD_LENGTH bytes with bit 0x20 set, which lower-cases
@@ -197,20 +214,15 @@ constexpr auto KEEP_MASKS = MakeKeepMasks();
 TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::size_t length) {
     constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
     static_assert(BLOCK_SLACK >= 24, "three words may be loaded from the last byte of a block");
-    std::uint64_t parts[3];
-    std::uint64_t keep[3];
-    std::memcpy(parts, word, sizeof parts);
-    const std::size_t stored = std::min<std::size_t>(length, MAX_WORD_LENGTH);
-    std::memcpy(keep, KEEP_MASKS[stored].data(), sizeof keep);
-    const std::uint64_t tail = (parts[2] | LOWER_CASE_BITS) & keep[2];
-    return StoredText{(parts[0] | LOWER_CASE_BITS) & keep[0], (parts[1] | LOWER_CASE_BITS) & keep[1],
-                      static_cast<std::uint32_t>(tail)};  // the first four of the last eight bytes
+    const KeepMask& keep = KEEP_MASKS[std::min<std::size_t>(length, MAX_WORD_LENGTH)];
+    return StoredText{(Load64(word) | LOWER_CASE_BITS) & keep.first, (Load64(word + 8) | LOWER_CASE_BITS) & keep.second,
+                      static_cast<std::uint32_t>((Load64(word + 16) | LOWER_CASE_BITS) & keep.last)};
 }
 
 template <WordMode MODE>
-TEXTFILECHECK_INLINE void CountText(const WordSink& sink, const StoredText& text) {
-    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(sink.index, *sink.list, text);
-    if (MODE == WordMode::Count) CountListedWord(sink.index, sink.counts, text);
+TEXTFILECHECK_INLINE void CountText(WordIndex index, WordList* list, Count* wordCounts, const StoredText& text) {
+    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(index, *list, text);
+    if (MODE == WordMode::Count) CountListedWord(index, wordCounts, text);
 }
 
 // A word that holds "other" bytes, or is longer than one mask window: the
@@ -227,7 +239,7 @@ Count CountMixedWord(const unsigned char* position, const unsigned char* end, co
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    if (length != 0) CountText<MODE>(sink, LoadStoredText(text));
+    if (length != 0) CountText<MODE>(sink.index, sink.list, sink.counts, LoadStoredText(text));
     return length;
 }
 
@@ -236,18 +248,22 @@ Count CountMixedWord(const unsigned char* position, const unsigned char* end, co
 template <WordMode MODE>
 TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
                                             std::size_t last, ScanCounts& counts, const WordSink& sink) {
+    // The sink's parts in locals, which the compiler keeps in registers.
+    const WordIndex index = sink.index;
+    WordList* const list = sink.list;
+    Count* const wordCounts = sink.counts;
     Count longest = counts.longestWord;
     Count shortest = counts.shortestWord;
     std::size_t word = first;
     for (; word < last; ++word) {
-        if (MODE != WordMode::Count && sink.list->size == WORD_TABLE_CAPACITY) break;
+        if (MODE != WordMode::Count && list->size == WORD_TABLE_CAPACITY) break;
         const std::size_t start = scratch.wordStarts[word];
         const std::size_t length = scratch.wordEnds[word] - start;
         const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBits(length);
         if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
             longest = std::max(longest, static_cast<Count>(length));
             shortest = std::min(shortest, static_cast<Count>(length));
-            CountText<MODE>(sink, PlainWordText(bytes + start, length));
+            CountText<MODE>(index, list, wordCounts, PlainWordText(bytes + start, length));
             continue;
         }
         const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);

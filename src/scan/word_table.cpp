@@ -42,7 +42,9 @@ void ClearWordTable(const WordIndex& index, WordList& list) {
     list.size = 0;
 }
 
-void CountPastFirstRow(const WordIndex& index, WordList& list, const StoredText& text, std::size_t position) {
+void CountPastFirstRow(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
+                       std::size_t position) {
+    const StoredText text{first, second, last};
     if (index.rows[position].first != 0) position = Probe(index, text, position);
     IndexRow& row = index.rows[position];
     if (row.first != 0) {
@@ -52,7 +54,9 @@ void CountPastFirstRow(const WordIndex& index, WordList& list, const StoredText&
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 1);
 }
 
-void CountPastFirstRowFixed(const WordIndex& index, Count* counts, const StoredText& text, std::size_t position) {
+void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first, std::uint64_t second,
+                            std::uint32_t last, std::size_t position) {
+    const StoredText text{first, second, last};
     const IndexRow& row = index.rows[Probe(index, text, position)];
     if (row.first != 0) ++counts[row.slot];
 }

@@ -86,9 +86,12 @@ TEXTFILECHECK_BIT_INLINE std::size_t IndexPosition(const StoredText& text, int b
     return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-// The slow ways of the two counting functions below, out of line.
-void CountPastFirstRow(const WordIndex& index, WordList& list, const StoredText& text, std::size_t position);
-void CountPastFirstRowFixed(const WordIndex& index, Count* counts, const StoredText& text, std::size_t position);
+// The slow ways of the two counting functions below, out of line. The text
+// comes in its three parts, which travel in registers.
+void CountPastFirstRow(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
+                       std::size_t position);
+void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first, std::uint64_t second,
+                            std::uint32_t last, std::size_t position);
 
 // Counts one occurrence of a word while the list may still grow: a listed
 // word counts up, a new one is listed while there is room, and once
@@ -100,12 +103,12 @@ void CountPastFirstRowFixed(const WordIndex& index, Count* counts, const StoredT
 // in place of
 //     if (RowHolds(row, text)) ++list.counts[row.slot]; else ...
 // Only a word the first row does not hold leaves the straight path.
-TEXTFILECHECK_BIT_INLINE void CountWord(const WordIndex& index, WordList& list, const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE void CountWord(WordIndex index, WordList& list, const StoredText& text) {
     const std::size_t position = IndexPosition(text, index.bits);
     const IndexRow& row = index.rows[position];
     const bool same = RowHolds(row, text);
     list.counts[row.slot] += static_cast<Count>(same);
-    if (!same) CountPastFirstRow(index, list, text, position);
+    if (!same) CountPastFirstRow(index, list, text.first, text.second, text.last, position);
 }
 
 // The same once the list is fixed (full, or made before the scan): the index
@@ -115,12 +118,14 @@ TEXTFILECHECK_BIT_INLINE void CountWord(const WordIndex& index, WordList& list, 
 //     !same && row taken
 // which is rare at a sixteenth full, instead of on !same, which is as
 // frequent as the words that find the table full.
-TEXTFILECHECK_BIT_INLINE void CountListedWord(const WordIndex& index, Count* counts, const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE void CountListedWord(WordIndex index, Count* counts, const StoredText& text) {
     const std::size_t position = IndexPosition(text, index.bits);
     const IndexRow& row = index.rows[position];
     const bool same = RowHolds(row, text);
     counts[row.slot] += static_cast<Count>(same);
-    if (!same & (row.first != 0)) CountPastFirstRowFixed(index, counts, text, position);
+    // row.first masked to 0 when the row holds the word: one test for both.
+    if ((row.first & (static_cast<std::uint64_t>(same) - 1)) != 0)
+        CountPastFirstRowFixed(index, counts, text.first, text.second, text.last, position);
 }
 
 // Lists text (one stored word) if it is not listed yet and there is room;
