@@ -39,7 +39,8 @@ struct WorkerBlock {
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;  // the first pass's list, then the second pass's counts
-    IndexRow firstPassIndex[std::size_t{1} << FIRST_PASS_INDEX_BITS];
+    IndexRow firstPassRows[(std::size_t{1} << FIRST_PASS_INDEX_BITS) + 1];
+    std::uint8_t firstPassTags[std::size_t{1} << FIRST_PASS_INDEX_BITS];
 };
 
 struct SegmentJob {
@@ -57,7 +58,7 @@ void ListFirstWords(SegmentJob& job) {
     WorkerBlock& block = *job.block;
     StartRangeReader(block.reader, job.descriptor, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
-    const WordIndex index{block.firstPassIndex, FIRST_PASS_INDEX_BITS};
+    const WordIndex index{block.firstPassRows, block.firstPassTags, FIRST_PASS_INDEX_BITS};
     ClearWordTable(index, block.list);
     job.whole = ScanBlocks(block.reader, block.scratch, block.counts,
                            WordSink{WordMode::FirstWords, index, &block.list, nullptr});
@@ -218,7 +219,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
     RunJobs(running, count, ListFirstWords);
     for (unsigned job = 0; job < count; ++job) *readFailed |= jobs[job].failed;
 
-    const WordIndex table{workspace.index, WORD_INDEX_BITS};
+    const WordIndex table{workspace.indexRows, workspace.indexTags, WORD_INDEX_BITS};
     ClearWordTable(table, workspace.list);
     ResetCounts(workspace.counts);
     if (!*readFailed) {

@@ -469,7 +469,7 @@ bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace&
         return !readFailed;
     StartPieceReader(workspace.reader, input);
     ResetCounts(workspace.counts);
-    const WordIndex index{workspace.index, WORD_INDEX_BITS};
+    const WordIndex index{workspace.indexRows, workspace.indexTags, WORD_INDEX_BITS};
     ClearWordTable(index, workspace.list);
     ScanBlocks(workspace.reader, workspace.scratch, workspace.counts,
                WordSink{WordMode::Fill, index, &workspace.list, nullptr});

@@ -53,7 +53,8 @@ struct ScanWorkspace {
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;
-    IndexRow index[WORD_INDEX_SIZE];
+    IndexRow indexRows[WORD_INDEX_SIZE + 1];
+    std::uint8_t indexTags[WORD_INDEX_SIZE];
 };
 
 // Reads input to its end and fills stats, which holds its start values: all

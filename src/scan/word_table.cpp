@@ -10,23 +10,33 @@ std::size_t NextPosition(const WordIndex& index, std::size_t position) {
     return (position + 1) & ((std::size_t{1} << index.bits) - 1);
 }
 
-// Linear probing from position + 1 past other words; returns the row of text
-// or the first free row. The index is never more than half full, so a free
-// row always ends the search.
-std::size_t Probe(const WordIndex& index, const StoredText& text, std::size_t position) {
+// Linear probing from probe.position + 1 past other words; returns the
+// position of text's row or of the first free row. The index is never more
+// than half full, so a free row always ends the search.
+std::size_t Probe(const WordIndex& index, const StoredText& text, IndexProbe probe) {
+    std::size_t position = probe.position;
     for (;;) {
         position = NextPosition(index, position);
-        const IndexRow& row = index.rows[position];
-        if (row.first == 0 || RowHolds(row, text)) return position;
+        const std::uint8_t found = index.tags[position];
+        if (found == 0 || (found == probe.tag && RowHolds(index.rows[position], text))) return position;
     }
 }
 
-void ListAt(const WordIndex& index, WordList& list, const StoredText& text, std::size_t position, Count count) {
+// The position of text's row, or of the free row where it would go.
+std::size_t Find(const WordIndex& index, const StoredText& text, IndexProbe probe) {
+    const std::uint8_t found = index.tags[probe.position];
+    if (found == 0 || (found == probe.tag && RowHolds(index.rows[probe.position], text))) return probe.position;
+    return Probe(index, text, probe);
+}
+
+void ListAt(const WordIndex& index, WordList& list, const StoredText& text, IndexProbe probe, std::size_t position,
+            Count count) {
     IndexRow& row = index.rows[position];
     row.first = text.first;
     row.second = text.second;
     row.last = text.last;
     row.slot = static_cast<std::uint32_t>(list.size);
+    index.tags[position] = probe.tag;
     list.texts[list.size] = text;
     list.counts[list.size] = count;
     ++list.size;
@@ -35,46 +45,43 @@ void ListAt(const WordIndex& index, WordList& list, const StoredText& text, std:
 }  // namespace
 
 void ClearWordTable(const WordIndex& index, WordList& list) {
-    std::memset(index.rows, 0, sizeof(IndexRow) << index.bits);
-    // A free row's slot is 0, and its count takes the additions of 0 that
-    // every look-up ending on a free row makes: it must start defined.
+    const std::size_t size = std::size_t{1} << index.bits;
+    std::memset(index.tags, 0, size);
+    index.rows[size] = IndexRow{0, 0, 0, 0};
+    // The empty row's slot is 0, and its count takes the additions of 0 that
+    // every look-up of an unlisted word makes: it must start defined.
     list.counts[0] = 0;
     list.size = 0;
 }
 
 void CountPastFirstRow(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
-                       std::size_t position) {
+                       IndexProbe probe) {
     const StoredText text{first, second, last};
-    if (index.rows[position].first != 0) position = Probe(index, text, position);
-    IndexRow& row = index.rows[position];
-    if (row.first != 0) {
-        ++list.counts[row.slot];
+    const std::size_t position = Find(index, text, probe);
+    if (index.tags[position] != 0) {
+        ++list.counts[index.rows[position].slot];
         return;
     }
-    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 1);
+    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 1);
 }
 
 void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first, std::uint64_t second,
-                            std::uint32_t last, std::size_t position) {
+                            std::uint32_t last, IndexProbe probe) {
     const StoredText text{first, second, last};
-    const IndexRow& row = index.rows[Probe(index, text, position)];
-    if (row.first != 0) ++counts[row.slot];
+    const std::size_t position = Probe(index, text, probe);
+    if (index.tags[position] != 0) ++counts[index.rows[position].slot];
 }
 
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
-    std::size_t position = IndexPosition(text, index.bits);
-    const IndexRow& first = index.rows[position];
-    if (first.first != 0 && !RowHolds(first, text)) position = Probe(index, text, position);
-    if (index.rows[position].first != 0) return;
-    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 0);
+    const IndexProbe probe = FirstProbe(text, index.bits);
+    const std::size_t position = Find(index, text, probe);
+    if (index.tags[position] != 0) return;
+    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 0);
 }
 
 std::size_t FindListedWord(const WordIndex& index, const StoredText& text) {
-    std::size_t position = IndexPosition(text, index.bits);
-    const IndexRow& first = index.rows[position];
-    if (first.first != 0 && !RowHolds(first, text)) position = Probe(index, text, position);
-    const IndexRow& row = index.rows[position];
-    return row.first != 0 ? row.slot : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
+    const std::size_t position = Find(index, text, FirstProbe(text, index.bits));
+    return index.tags[position] != 0 ? index.rows[position].slot : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
 }
 
 void StoreWordList(const WordList& list, TextStatistics& stats) {

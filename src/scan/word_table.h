@@ -38,9 +38,7 @@ TEXTFILECHECK_BIT_INLINE bool SameText(const StoredText& left, const StoredText&
     return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
 }
 
-// One row of the index: a listed word's text and its place in the list. A
-// free row is all zeros; no word's text is, since it holds at least one
-// character, so a free row never matches a word.
+// One row of the index: a listed word's text and its place in the list.
 struct IndexRow {
     std::uint64_t first;  // the text, as in StoredText
     std::uint64_t second;
@@ -60,12 +58,20 @@ TEXTFILECHECK_BIT_INLINE bool RowHolds(const IndexRow& row, const StoredText& te
 constexpr int WORD_INDEX_BITS = 14;
 constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 
-// An index: size rows, a power of two at least twice the table's capacity,
-// so that a free row always ends a search.
+// An index of size rows (a power of two at least twice the table's
+// capacity, so that a free row always ends a search), each with a tag byte:
+// 0 for a free row, else TAG_USED and seven bits of the word's hash. The
+// tags, one byte a row, stay in the nearest cache; a row is read only when
+// its tag is the word's, so most words that are not listed, once the table
+// is full the most frequent look-up, never touch the rows. Behind the last
+// row one more, all zeros, stands in for a row whose tag does not match: it
+// holds no word, and its slot 0 takes an addition of 0.
 struct WordIndex {
-    IndexRow* rows;
-    int bits;  // size is 1 << bits
+    IndexRow* rows;      // size + 1
+    std::uint8_t* tags;  // size
+    int bits;            // size is 1 << bits
 };
+constexpr std::uint8_t TAG_USED = 0x80;
 
 // The words listed so far, in first-seen order, and their counts.
 struct WordList {
@@ -80,18 +86,38 @@ void ClearWordTable(const WordIndex& index, WordList& list);
 // Multiplicative hashing of the three words folded into one: a single
 // multiplication, so the row is known a few cycles after the word ends. The
 // zero padding makes equal words hash equally; the top bits of the product
-// depend on every bit of the text.
-TEXTFILECHECK_BIT_INLINE std::size_t IndexPosition(const StoredText& text, int bits) {
+// depend on every bit of the text. The top bits give the position, the
+// seven below them the tag.
+struct IndexProbe {
+    std::size_t position;
+    std::uint8_t tag;
+};
+
+TEXTFILECHECK_BIT_INLINE IndexProbe FirstProbe(const StoredText& text, int bits) {
     const std::uint64_t folded = text.first ^ (text.second * 31u) ^ (static_cast<std::uint64_t>(text.last) << 29);
-    return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    const std::uint64_t hash = folded * 0x9E3779B97F4A7C15u;
+    return IndexProbe{static_cast<std::size_t>(hash >> (64 - bits)),
+                      static_cast<std::uint8_t>(TAG_USED | ((hash >> (57 - bits)) & 0x7F))};
+}
+
+// The row to compare a word with: the one at probe.position when its tag is
+// the word's, else the empty row behind the last. Chosen by arithmetic, in
+// place of
+//     found == probe.tag ? rows[position] : rows[size]
+// so that no branch waits on the tag.
+TEXTFILECHECK_BIT_INLINE const IndexRow& CandidateRow(const WordIndex& index, const IndexProbe& probe,
+                                                      std::uint8_t found) {
+    const std::size_t empty = std::size_t{1} << index.bits;
+    const std::size_t differs = 0 - static_cast<std::size_t>(found != probe.tag);
+    return index.rows[probe.position ^ ((probe.position ^ empty) & differs)];
 }
 
 // The slow ways of the two counting functions below, out of line. The text
 // comes in its three parts, which travel in registers.
 void CountPastFirstRow(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
-                       std::size_t position);
+                       IndexProbe probe);
 void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first, std::uint64_t second,
-                            std::uint32_t last, std::size_t position);
+                            std::uint32_t last, IndexProbe probe);
 
 // Counts one occurrence of a word while the list may still grow: a listed
 // word counts up, a new one is listed while there is room, and once
@@ -99,16 +125,15 @@ void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first,
 //
 // Whether a word is known is as good as random in real text, so the first
 // row is read without a branch on it: the count of the row's slot goes up by
-// 1 when the row holds the word and by 0 otherwise (a free row's slot is 0),
-// in place of
+// 1 when the row holds the word and by 0 otherwise, in place of
 //     if (RowHolds(row, text)) ++list.counts[row.slot]; else ...
 // Only a word the first row does not hold leaves the straight path.
 TEXTFILECHECK_BIT_INLINE void CountWord(WordIndex index, WordList& list, const StoredText& text) {
-    const std::size_t position = IndexPosition(text, index.bits);
-    const IndexRow& row = index.rows[position];
+    const IndexProbe probe = FirstProbe(text, index.bits);
+    const IndexRow& row = CandidateRow(index, probe, index.tags[probe.position]);
     const bool same = RowHolds(row, text);
     list.counts[row.slot] += static_cast<Count>(same);
-    if (!same) CountPastFirstRow(index, list, text.first, text.second, text.last, position);
+    if (!same) CountPastFirstRow(index, list, text.first, text.second, text.last, probe);
 }
 
 // The same once the list is fixed (full, or made before the scan): the index
@@ -119,13 +144,14 @@ TEXTFILECHECK_BIT_INLINE void CountWord(WordIndex index, WordList& list, const S
 // which is rare at a sixteenth full, instead of on !same, which is as
 // frequent as the words that find the table full.
 TEXTFILECHECK_BIT_INLINE void CountListedWord(WordIndex index, Count* counts, const StoredText& text) {
-    const std::size_t position = IndexPosition(text, index.bits);
-    const IndexRow& row = index.rows[position];
+    const IndexProbe probe = FirstProbe(text, index.bits);
+    const std::uint8_t found = index.tags[probe.position];
+    const IndexRow& row = CandidateRow(index, probe, found);
     const bool same = RowHolds(row, text);
     counts[row.slot] += static_cast<Count>(same);
-    // row.first masked to 0 when the row holds the word: one test for both.
-    if ((row.first & (static_cast<std::uint64_t>(same) - 1)) != 0)
-        CountPastFirstRowFixed(index, counts, text.first, text.second, text.last, position);
+    // The tag masked to 0 when the row holds the word: one test for both.
+    if ((found & (static_cast<unsigned>(same) - 1u)) != 0)
+        CountPastFirstRowFixed(index, counts, text.first, text.second, text.last, probe);
 }
 
 // Lists text (one stored word) if it is not listed yet and there is room;
