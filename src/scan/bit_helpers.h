@@ -45,6 +45,23 @@ TEXTFILECHECK_BIT_INLINE std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
+// Writes base plus the position of each set bit of bits to positions, in
+// order, and returns how many. It writes 4 positions whether or not there
+// are that many, and more in steps of 4, so that the loop's trip count
+// varies only in those steps; positions needs room for 4 past the last.
+TEXTFILECHECK_BIT_INLINE std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t* positions) {
+    const std::size_t count = PopCount(bits);
+    // The top bit set keeps TrailingZeros defined once bits runs out; what
+    // it writes then lies beyond count and is never read.
+    constexpr std::uint64_t GUARD = std::uint64_t{1} << 63;
+    for (std::size_t written = 0; written < count; written += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            positions[written + k] = static_cast<std::uint16_t>(base + TrailingZeros(bits | GUARD));
+            bits &= bits - 1;
+        }
+    return count;
+}
+
 }  // namespace textfilecheck
 
 #endif

@@ -107,9 +107,13 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
         const std::size_t end = scratch.pieceEnds[piece];
         scratch.pieceStarts[start / GROUP_BYTES] |= std::uint64_t{1} << (start % GROUP_BYTES);
         const std::size_t length = end - start;
-        const std::size_t near = std::min(length, BITS_FROM_WIDTH);
-        const std::uint64_t visibleBits = (BitsFrom(scratch.visibleBits, start) & LowBits(near)) |
-                                          (BitsFrom(scratch.visibleBits, start + near) & LowBits(length - near));
+        // Two windows: the first BITS_FROM_WIDTH bytes and the rest, their
+        // lengths by arithmetic rather than by a branch on the length.
+        const auto beyond = static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(BITS_FROM_WIDTH);
+        const auto farLength = static_cast<std::size_t>(beyond & ~(beyond >> (8 * sizeof beyond - 1)));
+        const std::uint64_t visibleBits =
+            (BitsFrom(scratch.visibleBits, start) & LowBits(length) & LowBits(BITS_FROM_WIDTH)) |
+            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBits(farLength));
         const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
         const auto visible = static_cast<Count>(visibleBits != 0);
         const Count measured = 0 - (newline & visible);  // all ones when the line has a length
@@ -128,23 +132,6 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
     counts.blankLines += blankLines;
     counts.longestLine = longest;
     counts.shortestLine = shortest;
-}
-
-// Writes base plus the position of each set bit of bits to positions, in
-// order, and returns how many. It writes 4 positions whether or not there
-// are that many, and more in steps of 4, so that the loop's trip count
-// varies only in those steps; positions needs room for 4 past the last.
-TEXTFILECHECK_INLINE std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t* positions) {
-    const std::size_t count = PopCount(bits);
-    // The top bit set keeps TrailingZeros defined once bits runs out; what
-    // it writes then lies beyond count and is never read.
-    constexpr std::uint64_t GUARD = std::uint64_t{1} << 63;
-    for (std::size_t written = 0; written < count; written += 4)
-        for (std::size_t k = 0; k < 4; ++k) {
-            positions[written + k] = static_cast<std::uint16_t>(base + TrailingZeros(bits | GUARD));
-            bits &= bits - 1;
-        }
-    return count;
 }
 
 // The runs of word bytes in the first complete bytes, as start and end
