@@ -21,6 +21,10 @@ namespace textfilecheck {
 namespace {
 
 constexpr unsigned MAX_THREADS = 64;
+
+// Windows scans in one pass (see ScanInSegments): what follows is for the
+// other systems.
+#if !defined(_WIN32)
 // The first pass's index only has to tell a segment's first distinct words
 // apart: at most half full, it is small enough for one per thread.
 constexpr int FIRST_PASS_INDEX_BITS = 11;
@@ -31,9 +35,9 @@ struct Segment {
     std::uint64_t end;
 };
 
-// What one segment's thread works in: its own heap block, so that its stack
-// holds nothing large. Segment 0 runs on the calling thread, in the call's
-// workspace.
+// What one segment's scan works in: a heap block of its own, so that the
+// stack of its thread holds nothing large. Segment 0 runs on the calling
+// thread; the call's workspace holds the merged table and counts.
 struct WorkerBlock {
     PieceReader reader;
     BlockScratch scratch;
@@ -99,8 +103,6 @@ void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&))
         else work(*jobs[job]);
     }
 }
-
-#if !defined(_WIN32)
 
 // The position behind the first newline at or after from, or end if there
 // is none before it.
