@@ -27,10 +27,9 @@ std::unique_ptr<TextStatistics> FreshRecord() {
 // them. Reading the record through -> first stores the list into it.
 struct TableUnderTest {
     std::unique_ptr<TextStatistics> record = FreshRecord();
-    std::unique_ptr<IndexRow[]> rows = std::make_unique<IndexRow[]>(WORD_INDEX_SIZE + 1);
-    std::unique_ptr<std::uint8_t[]> tags = std::make_unique<std::uint8_t[]>(WORD_INDEX_SIZE);
+    std::unique_ptr<std::uint16_t[]> entries = std::make_unique<std::uint16_t[]>(WORD_INDEX_SIZE);
     std::unique_ptr<WordList> list = std::make_unique<WordList>();
-    WordIndex index{rows.get(), tags.get(), WORD_INDEX_BITS};
+    WordIndex index{entries.get(), WORD_INDEX_BITS};
     TableUnderTest() {
         std::memset(list.get(), 0x5A, sizeof *list);
         ClearWordTable(index, *list);

@@ -17,8 +17,9 @@ enum class WordMode {
 struct WordSink {
     WordMode mode;
     WordIndex index;
-    WordList* list;  // Fill and FirstWords
-    Count* counts;   // Count
+    WordList* list;           // Fill and FirstWords
+    Count* counts;            // Count
+    const StoredText* texts;  // Count: the fixed list's texts
 };
 
 void ResetCounts(ScanCounts& counts);

@@ -43,16 +43,16 @@ struct WorkerBlock {
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;  // the first pass's list, then the second pass's counts
-    IndexRow firstPassRows[(std::size_t{1} << FIRST_PASS_INDEX_BITS) + 1];
-    std::uint8_t firstPassTags[std::size_t{1} << FIRST_PASS_INDEX_BITS];
+    std::uint16_t firstPassIndex[std::size_t{1} << FIRST_PASS_INDEX_BITS];
 };
 
 struct SegmentJob {
     int descriptor;
     Segment segment;
     WorkerBlock* block;
-    const WordIndex* table;  // the second pass's fixed index
-    bool whole;              // the first pass read the segment to its end
+    const WordIndex* table;        // the second pass's fixed index
+    const StoredText* tableTexts;  // and the texts of its list
+    bool whole;                    // the first pass read the segment to its end
     bool failed;
 };
 
@@ -62,10 +62,10 @@ void ListFirstWords(SegmentJob& job) {
     WorkerBlock& block = *job.block;
     StartRangeReader(block.reader, job.descriptor, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
-    const WordIndex index{block.firstPassRows, block.firstPassTags, FIRST_PASS_INDEX_BITS};
+    const WordIndex index{block.firstPassIndex, FIRST_PASS_INDEX_BITS};
     ClearWordTable(index, block.list);
     job.whole = ScanBlocks(block.reader, block.scratch, block.counts,
-                           WordSink{WordMode::FirstWords, index, &block.list, nullptr});
+                           WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr});
     job.failed = block.reader.failed;
 }
 
@@ -77,7 +77,7 @@ void CountWithTable(SegmentJob& job) {
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
     ScanBlocks(block.reader, block.scratch, block.counts,
-               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts});
+               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts});
     job.failed = block.reader.failed;
 }
 
@@ -212,7 +212,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
             jobs[used - 1].segment.end = segments[count - 1].end;
             break;
         }
-        jobs[used] = SegmentJob{descriptor, segments[segment], blocks[used], nullptr, false, false};
+        jobs[used] = SegmentJob{descriptor, segments[segment], blocks[used], nullptr, nullptr, false, false};
         running[used] = &jobs[used];
         ++used;
     }
@@ -221,7 +221,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
     RunJobs(running, count, ListFirstWords);
     for (unsigned job = 0; job < count; ++job) *readFailed |= jobs[job].failed;
 
-    const WordIndex table{workspace.indexRows, workspace.indexTags, WORD_INDEX_BITS};
+    const WordIndex table{workspace.index, WORD_INDEX_BITS};
     ClearWordTable(table, workspace.list);
     ResetCounts(workspace.counts);
     if (!*readFailed) {
@@ -237,12 +237,13 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
         for (unsigned job = 0; job < count; ++job) {
             if (!jobs[job].whole) {
                 jobs[job].table = &table;
+                jobs[job].tableTexts = workspace.list.texts;
                 running[again++] = &jobs[job];
                 continue;
             }
             const WordList& list = blocks[job]->list;
             for (std::size_t word = 0; word < list.size; ++word) {
-                const std::size_t slot = FindListedWord(table, list.texts[word]);
+                const std::size_t slot = FindListedWord(table, workspace.list, list.texts[word]);
                 if (slot < workspace.list.size) workspace.list.counts[slot] += list.counts[word];
             }
         }

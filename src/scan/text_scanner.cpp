@@ -207,9 +207,10 @@ TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::si
 }
 
 template <WordMode MODE>
-TEXTFILECHECK_INLINE void CountText(WordIndex index, WordList* list, Count* wordCounts, const StoredText& text) {
+TEXTFILECHECK_INLINE void CountText(WordIndex index, WordList* list, const StoredText* texts, Count* wordCounts,
+                                    const StoredText& text) {
     if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(index, *list, text);
-    if (MODE == WordMode::Count) CountListedWord(index, wordCounts, text);
+    if (MODE == WordMode::Count) CountListedWord(index, texts, wordCounts, text);
 }
 
 // A word that holds "other" bytes, or is longer than one mask window: the
@@ -226,7 +227,7 @@ Count CountMixedWord(const unsigned char* position, const unsigned char* end, co
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    if (length != 0) CountText<MODE>(sink.index, sink.list, sink.counts, LoadStoredText(text));
+    if (length != 0) CountText<MODE>(sink.index, sink.list, sink.texts, sink.counts, LoadStoredText(text));
     return length;
 }
 
@@ -239,6 +240,7 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
     const WordIndex index = sink.index;
     WordList* const list = sink.list;
     Count* const wordCounts = sink.counts;
+    const StoredText* const texts = sink.texts;
     Count longest = counts.longestWord;
     Count shortest = counts.shortestWord;
     std::size_t word = first;
@@ -250,7 +252,7 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
         if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
             longest = std::max(longest, static_cast<Count>(length));
             shortest = std::min(shortest, static_cast<Count>(length));
-            CountText<MODE>(index, list, wordCounts, PlainWordText(bytes + start, length));
+            CountText<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length));
             continue;
         }
         const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);
@@ -299,8 +301,9 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
         // counted, in a loop of its own that never lists.
         const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
         if (filled < words)
-            CountWords<WordMode::Count>(bytes, scratch, filled, words, counts,
-                                        WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts});
+            CountWords<WordMode::Count>(
+                bytes, scratch, filled, words, counts,
+                WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts, sink.list->texts});
         break;
     }
     case WordMode::Count: CountWords<WordMode::Count>(bytes, scratch, 0, words, counts, sink); break;
@@ -456,10 +459,10 @@ bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace&
         return !readFailed;
     StartPieceReader(workspace.reader, input);
     ResetCounts(workspace.counts);
-    const WordIndex index{workspace.indexRows, workspace.indexTags, WORD_INDEX_BITS};
+    const WordIndex index{workspace.index, WORD_INDEX_BITS};
     ClearWordTable(index, workspace.list);
     ScanBlocks(workspace.reader, workspace.scratch, workspace.counts,
-               WordSink{WordMode::Fill, index, &workspace.list, nullptr});
+               WordSink{WordMode::Fill, index, &workspace.list, nullptr, nullptr});
     // After a read error the record holds what was read before it.
     AddCounts(workspace.counts, stats);
     StoreWordList(workspace.list, stats);

@@ -53,8 +53,7 @@ struct ScanWorkspace {
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;
-    IndexRow indexRows[WORD_INDEX_SIZE + 1];
-    std::uint8_t indexTags[WORD_INDEX_SIZE];
+    std::uint16_t index[WORD_INDEX_SIZE];
 };
 
 // Reads input to its end and fills stats, which holds its start values: all

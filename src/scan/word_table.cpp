@@ -10,33 +10,32 @@ std::size_t NextPosition(const WordIndex& index, std::size_t position) {
     return (position + 1) & ((std::size_t{1} << index.bits) - 1);
 }
 
+bool Holds(unsigned entry, const IndexProbe& probe, const StoredText* texts, const StoredText& text) {
+    return (entry & ~SLOT_MASK) == probe.tag && SameText(texts[(entry & SLOT_MASK) - 1], text);
+}
+
 // Linear probing from probe.position + 1 past other words; returns the
-// position of text's row or of the first free row. The index is never more
-// than half full, so a free row always ends the search.
-std::size_t Probe(const WordIndex& index, const StoredText& text, IndexProbe probe) {
+// position of text's entry or of the first free one. The index is never more
+// than half full, so a free entry always ends the search.
+std::size_t Probe(const WordIndex& index, const StoredText* texts, const StoredText& text, IndexProbe probe) {
     std::size_t position = probe.position;
     for (;;) {
         position = NextPosition(index, position);
-        const std::uint8_t found = index.tags[position];
-        if (found == 0 || (found == probe.tag && RowHolds(index.rows[position], text))) return position;
+        const unsigned entry = index.entries[position];
+        if (entry == 0 || Holds(entry, probe, texts, text)) return position;
     }
 }
 
-// The position of text's row, or of the free row where it would go.
-std::size_t Find(const WordIndex& index, const StoredText& text, IndexProbe probe) {
-    const std::uint8_t found = index.tags[probe.position];
-    if (found == 0 || (found == probe.tag && RowHolds(index.rows[probe.position], text))) return probe.position;
-    return Probe(index, text, probe);
+// The position of text's entry, or of the free one where it would go.
+std::size_t Find(const WordIndex& index, const StoredText* texts, const StoredText& text, IndexProbe probe) {
+    const unsigned entry = index.entries[probe.position];
+    if (entry == 0 || Holds(entry, probe, texts, text)) return probe.position;
+    return Probe(index, texts, text, probe);
 }
 
 void ListAt(const WordIndex& index, WordList& list, const StoredText& text, IndexProbe probe, std::size_t position,
             Count count) {
-    IndexRow& row = index.rows[position];
-    row.first = text.first;
-    row.second = text.second;
-    row.last = text.last;
-    row.slot = static_cast<std::uint32_t>(list.size);
-    index.tags[position] = probe.tag;
+    index.entries[position] = static_cast<std::uint16_t>(probe.tag | (list.size + 1));
     list.texts[list.size] = text;
     list.counts[list.size] = count;
     ++list.size;
@@ -45,43 +44,43 @@ void ListAt(const WordIndex& index, WordList& list, const StoredText& text, Inde
 }  // namespace
 
 void ClearWordTable(const WordIndex& index, WordList& list) {
-    const std::size_t size = std::size_t{1} << index.bits;
-    std::memset(index.tags, 0, size);
-    index.rows[size] = IndexRow{0, 0, 0, 0};
-    // The empty row's slot is 0, and its count takes the additions of 0 that
-    // every look-up of an unlisted word makes: it must start defined.
-    list.counts[0] = 0;
+    std::memset(index.entries, 0, sizeof(std::uint16_t) << index.bits);
+    // The empty slot: a text no word has, and a count that takes additions
+    // of 0 and must start defined.
+    list.texts[EMPTY_SLOT] = StoredText{0, 0, 0};
+    list.counts[EMPTY_SLOT] = 0;
     list.size = 0;
 }
 
-void CountPastFirstRow(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
-                       IndexProbe probe) {
+void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
+                         IndexProbe probe) {
     const StoredText text{first, second, last};
-    const std::size_t position = Find(index, text, probe);
-    if (index.tags[position] != 0) {
-        ++list.counts[index.rows[position].slot];
+    const std::size_t position = Find(index, list.texts, text, probe);
+    const unsigned entry = index.entries[position];
+    if (entry != 0) {
+        ++list.counts[(entry & SLOT_MASK) - 1];
         return;
     }
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 1);
 }
 
-void CountPastFirstRowFixed(WordIndex index, Count* counts, std::uint64_t first, std::uint64_t second,
-                            std::uint32_t last, IndexProbe probe) {
+void CountPastFirstEntryFixed(WordIndex index, const StoredText* texts, Count* counts, std::uint64_t first,
+                              std::uint64_t second, std::uint32_t last, IndexProbe probe) {
     const StoredText text{first, second, last};
-    const std::size_t position = Probe(index, text, probe);
-    if (index.tags[position] != 0) ++counts[index.rows[position].slot];
+    const unsigned entry = index.entries[Probe(index, texts, text, probe)];
+    if (entry != 0) ++counts[(entry & SLOT_MASK) - 1];
 }
 
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
     const IndexProbe probe = FirstProbe(text, index.bits);
-    const std::size_t position = Find(index, text, probe);
-    if (index.tags[position] != 0) return;
+    const std::size_t position = Find(index, list.texts, text, probe);
+    if (index.entries[position] != 0) return;
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 0);
 }
 
-std::size_t FindListedWord(const WordIndex& index, const StoredText& text) {
-    const std::size_t position = Find(index, text, FirstProbe(text, index.bits));
-    return index.tags[position] != 0 ? index.rows[position].slot : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
+std::size_t FindListedWord(const WordIndex& index, const WordList& list, const StoredText& text) {
+    const unsigned entry = index.entries[Find(index, list.texts, text, FirstProbe(text, index.bits))];
+    return entry != 0 ? (entry & SLOT_MASK) - 1 : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
 }
 
 void StoreWordList(const WordList& list, TextStatistics& stats) {
