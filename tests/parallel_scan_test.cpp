@@ -183,7 +183,7 @@ TEST(ThreadCap, FromTheVariablesValue) {
     const CapCase cases[] = {
         {nullptr, 1}, {"", 1}, {"1", 1}, {"2", 2}, {"16", 16}, {"auto", 12},
         {"0", 1}, {"-4", 1}, {"4x", 1}, {" 4", 1}, {"AUTO", 1}, {"many", 1},
-        {"99999999999999999999", 64},  // as many as the scan ever uses
+        {"99999999999999999999", 32},  // as many as the scan ever uses
     };
     // clang-format on
     for (const CapCase& row : cases)

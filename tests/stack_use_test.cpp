@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -174,6 +175,31 @@ INSTANTIATE_TEST_SUITE_P(Paths, StackUse, ::testing::Values(
     StackCase{"NoMemory", TEXTFILECHECK_RESULT_FAILURE, true}),
     [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+#if !defined(_WIN32)
+// A call that scans its input in segments on several threads stays within
+// the budget on the calling thread too, which runs the first segment and
+// holds the threads; each other thread runs the same scan functions in a
+// heap block of its own.
+TEST(StackUse, SegmentedScanStaysWithinBudget) {
+    ScratchFolder folder;
+    std::string text;
+    while (text.size() < 3 * 1024 * 1024) text += ManyWords();
+    WriteFile(folder.Path("input.txt"), text);
+    const Call call{Utf16(folder.Path("input.txt")), Utf16(folder.Path("report.txt"))};
+    setenv("TEXTFILECHECK_THREADS", "4", 1);
+    int32_t result = 0;
+    std::size_t used = 0;
+    ::testing::internal::CaptureStdout();
+    std::thread worker([&] { used = MeasureCall(CallLibrary, call, result); });
+    worker.join();
+    ::testing::internal::GetCapturedStdout();
+    unsetenv("TEXTFILECHECK_THREADS");
+    EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
+    std::printf("stack high-water mark, segmented scan on 4 threads: %zu bytes\n", used);
+    EXPECT_LE(used, STACK_BUDGET);
+}
+#endif
 
 #if !defined(_WIN32)
 void* CallOnSmallStack(void* argument) {

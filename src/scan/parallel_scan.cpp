@@ -20,7 +20,7 @@ namespace textfilecheck {
 
 namespace {
 
-constexpr unsigned MAX_THREADS = 64;
+constexpr unsigned MAX_THREADS = 32;
 
 // Windows scans in one pass (see ScanInSegments): what follows is for the
 // other systems.

@@ -24,7 +24,8 @@ namespace textfilecheck {
 constexpr const char* THREADS_VARIABLE = "TEXTFILECHECK_THREADS";
 
 // How many threads a value of THREADS_VARIABLE allows: a number N > 1 up to
-// N, "auto" up to processors, anything else (no value included) one.
+// N, "auto" up to processors, either at most 32; anything else (no value
+// included) one.
 unsigned ThreadCap(const char* value, unsigned processors);
 
 // The cap the environment sets for this call, read now.
