@@ -228,7 +228,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
         // The table: the segments' lists in segment order.
         for (unsigned job = 0; job < count; ++job) {
             const WordList& list = blocks[job]->list;
-            for (std::size_t word = 0; word < list.size; ++word) ListWord(table, workspace.list, list.texts[word]);
+            for (std::size_t slot = 1; slot <= list.size; ++slot) ListWord(table, workspace.list, list.texts[slot]);
         }
         // A segment the first pass read whole keeps its counts: its words'
         // counts move to their places in the table. Every other segment is
@@ -242,16 +242,14 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
                 continue;
             }
             const WordList& list = blocks[job]->list;
-            for (std::size_t word = 0; word < list.size; ++word) {
-                const std::size_t slot = FindListedWord(table, workspace.list, list.texts[word]);
-                if (slot < workspace.list.size) workspace.list.counts[slot] += list.counts[word];
-            }
+            for (std::size_t slot = 1; slot <= list.size; ++slot)
+                workspace.list.counts[FindListedWord(table, workspace.list, list.texts[slot])] += list.counts[slot];
         }
         RunJobs(running, again, CountWithTable);
         for (unsigned job = 0; job < again; ++job) {
             *readFailed |= running[job]->failed;
             const WordList& list = running[job]->block->list;
-            for (std::size_t slot = 0; slot < workspace.list.size; ++slot)
+            for (std::size_t slot = 1; slot <= workspace.list.size; ++slot)
                 workspace.list.counts[slot] += list.counts[slot];
         }
         for (unsigned job = 0; job < count; ++job) MergeCounts(blocks[job]->counts, workspace.counts);

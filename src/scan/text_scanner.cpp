@@ -237,7 +237,10 @@ template <WordMode MODE>
 TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
                                             std::size_t last, ScanCounts& counts, const WordSink& sink) {
     // The sink's parts in locals, which the compiler keeps in registers.
-    const WordIndex index = sink.index;
+    WordIndex index = sink.index;
+    // Filling and counting go through the call's index, of WORD_INDEX_BITS:
+    // said as a constant, so that the hash's shifts are too.
+    if (MODE != WordMode::FirstWords) index.bits = WORD_INDEX_BITS;
     WordList* const list = sink.list;
     Count* const wordCounts = sink.counts;
     const StoredText* const texts = sink.texts;
@@ -310,7 +313,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     case WordMode::FirstWords:
         // The block's other figures are left incomplete: a segment that
         // stops here is counted again with the whole table.
-        CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
+        CountWords<WordMode::FirstWords>(bytes, scratch, 0, words, counts, sink);
         if (sink.list->size == WORD_TABLE_CAPACITY) return 0;
         break;
     }

@@ -11,7 +11,7 @@ std::size_t NextPosition(const WordIndex& index, std::size_t position) {
 }
 
 bool Holds(unsigned entry, const IndexProbe& probe, const StoredText* texts, const StoredText& text) {
-    return (entry & ~SLOT_MASK) == probe.tag && SameText(texts[(entry & SLOT_MASK) - 1], text);
+    return (entry & ~SLOT_MASK) == probe.tag && SameText(texts[entry & SLOT_MASK], text);
 }
 
 // Linear probing from probe.position + 1 past other words; returns the
@@ -35,20 +35,20 @@ std::size_t Find(const WordIndex& index, const StoredText* texts, const StoredTe
 
 void ListAt(const WordIndex& index, WordList& list, const StoredText& text, IndexProbe probe, std::size_t position,
             Count count) {
-    index.entries[position] = static_cast<std::uint16_t>(probe.tag | (list.size + 1));
+    ++list.size;
+    index.entries[position] = static_cast<std::uint16_t>(probe.tag | list.size);
     list.texts[list.size] = text;
     list.counts[list.size] = count;
-    ++list.size;
 }
 
 }  // namespace
 
 void ClearWordTable(const WordIndex& index, WordList& list) {
     std::memset(index.entries, 0, sizeof(std::uint16_t) << index.bits);
-    // The empty slot: a text no word has, and a count that takes additions
-    // of 0 and must start defined.
-    list.texts[EMPTY_SLOT] = StoredText{0, 0, 0};
-    list.counts[EMPTY_SLOT] = 0;
+    // Slot 0: a text no word has, and a count that takes additions of 0 and
+    // must start defined.
+    list.texts[0] = StoredText{0, 0, 0};
+    list.counts[0] = 0;
     list.size = 0;
 }
 
@@ -58,7 +58,7 @@ void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, s
     const std::size_t position = Find(index, list.texts, text, probe);
     const unsigned entry = index.entries[position];
     if (entry != 0) {
-        ++list.counts[(entry & SLOT_MASK) - 1];
+        ++list.counts[entry & SLOT_MASK];
         return;
     }
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 1);
@@ -68,7 +68,7 @@ void CountPastFirstEntryFixed(WordIndex index, const StoredText* texts, Count* c
                               std::uint64_t second, std::uint32_t last, IndexProbe probe) {
     const StoredText text{first, second, last};
     const unsigned entry = index.entries[Probe(index, texts, text, probe)];
-    if (entry != 0) ++counts[(entry & SLOT_MASK) - 1];
+    counts[entry & SLOT_MASK] += static_cast<Count>(entry != 0);
 }
 
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
@@ -80,16 +80,17 @@ void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
 
 std::size_t FindListedWord(const WordIndex& index, const WordList& list, const StoredText& text) {
     const unsigned entry = index.entries[Find(index, list.texts, text, FirstProbe(text, index.bits))];
-    return entry != 0 ? (entry & SLOT_MASK) - 1 : static_cast<std::size_t>(WORD_TABLE_CAPACITY);
+    return entry & SLOT_MASK;
 }
 
 void StoreWordList(const WordList& list, TextStatistics& stats) {
-    for (std::size_t slot = 0; slot < list.size; ++slot) {
-        WordEntry& entry = stats.words[slot];
-        std::memcpy(entry.text, &list.texts[slot].first, sizeof list.texts[slot].first);
-        std::memcpy(entry.text + 8, &list.texts[slot].second, sizeof list.texts[slot].second);
-        std::memcpy(entry.text + 16, &list.texts[slot].last, sizeof list.texts[slot].last);
-        entry.count = list.counts[slot];
+    for (std::size_t word = 0; word < list.size; ++word) {
+        const StoredText& text = list.texts[word + 1];
+        WordEntry& entry = stats.words[word];
+        std::memcpy(entry.text, &text.first, sizeof text.first);
+        std::memcpy(entry.text + 8, &text.second, sizeof text.second);
+        std::memcpy(entry.text + 16, &text.last, sizeof text.last);
+        entry.count = list.counts[word + 1];
     }
     stats.uniqueWords = static_cast<Count>(list.size);
 }

@@ -47,13 +47,12 @@ constexpr int WORD_INDEX_BITS = 14;
 constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 
 // An index of size entries (a power of two at least twice the table's
-// capacity, so that a free entry always ends a search), 16 bits each: 0 for
-// a free entry, else the place of the word in the list plus one in the low
-// SLOT_BITS bits and TAG_BITS bits of the word's hash above them. The index
-// (32 KiB) and the list's texts (24 KiB, in first-seen order, so the
-// frequent words sit together) stay in the nearest caches; a text is read
-// only where the tag is the word's, so most words that are not listed, once
-// the table is full the most frequent look-up, read no text at all.
+// capacity, so that a free entry always ends a search), 16 bits each: the
+// word's slot in the list in the low SLOT_BITS bits, 0 for a free entry, and
+// TAG_BITS bits of the word's hash above them, which let a search past other
+// words skip their texts. The index (32 KiB) and the list's texts (24 KiB,
+// in first-seen order, so the frequent words sit together) stay in the
+// nearest caches.
 struct WordIndex {
     std::uint16_t* entries;
     int bits;  // size is 1 << bits
@@ -61,13 +60,13 @@ struct WordIndex {
 constexpr int SLOT_BITS = 10;
 constexpr unsigned SLOT_MASK = (1u << SLOT_BITS) - 1;
 constexpr int TAG_BITS = 16 - SLOT_BITS;
-static_assert(WORD_TABLE_CAPACITY < SLOT_MASK, "slot numbers plus one fit below the tag");
+static_assert(WORD_TABLE_CAPACITY <= SLOT_MASK, "slot numbers fit below the tag");
 
-// The words listed so far, in first-seen order, and their counts. Behind the
-// last place one more, EMPTY_SLOT, stands in for an entry whose tag is not
-// the word's: its text is all zeros, which no word's is (it holds at least
-// one character), and its count takes additions of 0.
-constexpr std::size_t EMPTY_SLOT = WORD_TABLE_CAPACITY;
+// The words listed so far, in first-seen order, and their counts: the k-th
+// word (from 0) in slot k + 1. Slot 0 is what a free entry points to: its
+// text is all zeros, which no word's is (it holds at least one character),
+// and its count takes additions of 0. So the first entry read needs no test
+// of whether it is free.
 struct WordList {
     StoredText texts[WORD_TABLE_CAPACITY + 1];
     Count counts[WORD_TABLE_CAPACITY + 1];
@@ -94,16 +93,6 @@ TEXTFILECHECK_BIT_INLINE IndexProbe FirstProbe(const StoredText& text, int bits)
                       static_cast<unsigned>((hash >> (64 - bits - TAG_BITS)) << SLOT_BITS) & ~SLOT_MASK & 0xFFFFu};
 }
 
-// The place in the list to compare a word with: the entry's when its tag
-// is the word's, else EMPTY_SLOT. Chosen by arithmetic, in place of
-//     taken && tag == probe.tag ? slot : EMPTY_SLOT
-// so that no branch waits on the entry.
-TEXTFILECHECK_BIT_INLINE std::size_t CandidateSlot(unsigned entry, const IndexProbe& probe) {
-    const std::size_t slot = (entry & SLOT_MASK) - std::size_t{1};  // wraps for a free entry: never chosen
-    const bool candidate = (entry != 0) & ((entry & ~SLOT_MASK) == probe.tag);
-    return slot ^ ((slot ^ EMPTY_SLOT) & (static_cast<std::size_t>(candidate) - 1));
-}
-
 // The slow ways of the two counting functions below, out of line. The text
 // comes in its three parts, which travel in registers.
 void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
@@ -116,13 +105,14 @@ void CountPastFirstEntryFixed(WordIndex index, const StoredText* texts, Count* c
 // WORD_TABLE_CAPACITY words are listed a new word is dropped.
 //
 // Whether a word is known is as good as random in real text, so the first
-// entry is read without a branch on it: the count of the candidate's slot
-// goes up by 1 when it holds the word and by 0 otherwise, in place of
+// entry is read without a branch on it: the count of the entry's slot goes
+// up by 1 when the slot holds the word and by 0 otherwise (a free entry's
+// slot 0 holds no word), in place of
 //     if (SameText(texts[slot], text)) ++counts[slot]; else ...
 // Only a word the first entry does not hold leaves the straight path.
 TEXTFILECHECK_BIT_INLINE void CountWord(WordIndex index, WordList& list, const StoredText& text) {
     const IndexProbe probe = FirstProbe(text, index.bits);
-    const std::size_t slot = CandidateSlot(index.entries[probe.position], probe);
+    const std::size_t slot = index.entries[probe.position] & SLOT_MASK;
     const bool same = SameText(list.texts[slot], text);
     list.counts[slot] += static_cast<Count>(same);
     if (!same) CountPastFirstEntry(index, list, text.first, text.second, text.last, probe);
@@ -140,10 +130,10 @@ TEXTFILECHECK_BIT_INLINE void CountListedWord(WordIndex index, const StoredText*
                                               const StoredText& text) {
     const IndexProbe probe = FirstProbe(text, index.bits);
     const unsigned entry = index.entries[probe.position];
-    const std::size_t slot = CandidateSlot(entry, probe);
+    const std::size_t slot = entry & SLOT_MASK;
     const bool same = SameText(texts[slot], text);
     counts[slot] += static_cast<Count>(same);
-    // The entry masked to 0 when it holds the word: one test for both.
+    // The entry masked to 0 when its slot holds the word: one test for both.
     if ((entry & (static_cast<unsigned>(same) - 1u)) != 0)
         CountPastFirstEntryFixed(index, texts, counts, text.first, text.second, text.last, probe);
 }
@@ -152,7 +142,7 @@ TEXTFILECHECK_BIT_INLINE void CountListedWord(WordIndex index, const StoredText*
 // counts nothing. For building a table from lists of words.
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text);
 
-// The place of text in the list, or WORD_TABLE_CAPACITY if it is not listed.
+// The slot of text in the list, or 0 if it is not listed.
 std::size_t FindListedWord(const WordIndex& index, const WordList& list, const StoredText& text);
 
 // Copies list into the record's word table.
