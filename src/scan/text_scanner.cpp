@@ -38,8 +38,10 @@ namespace {
 
 #if defined(__GNUC__) || defined(__clang__)
 #define TEXTFILECHECK_INLINE inline __attribute__((always_inline))
+#define TEXTFILECHECK_OUT_OF_LINE __attribute__((noinline))
 #else
 #define TEXTFILECHECK_INLINE inline
+#define TEXTFILECHECK_OUT_OF_LINE
 #endif
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -206,11 +208,30 @@ TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::si
                       static_cast<std::uint32_t>((Load64(word + 16) | LOWER_CASE_BITS) & keep.last)};
 }
 
+// Counts a word's text the whole way, out of line.
 template <WordMode MODE>
-TEXTFILECHECK_INLINE void CountText(WordIndex index, WordList* list, const StoredText* texts, Count* wordCounts,
-                                    const StoredText& text) {
-    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(index, *list, text);
-    if (MODE == WordMode::Count) CountListedWord(index, texts, wordCounts, text);
+void CountText(const WordSink& sink, const StoredText& text) {
+    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(sink.index, *sink.list, text);
+    if (MODE == WordMode::Count) CountListedWord(sink.index, sink.texts, sink.counts, text);
+}
+
+// A plain word (see PlainWordText) counted the whole way, out of line: the
+// way of the words that the first entry of the index does not settle. The
+// word loop calls it with as few arguments as can be, so that its own
+// values stay in registers.
+template <WordMode MODE>
+TEXTFILECHECK_OUT_OF_LINE void CountPlainWordPastFirstEntry(const unsigned char* word, std::size_t length,
+                                                            const WordSink& sink) {
+    CountText<MODE>(sink, PlainWordText(word, length));
+}
+
+// Counts a plain word's text by its first index entry; true when that does
+// not settle it.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE bool CountAtFirstEntry(WordIndex index, WordList* list, const StoredText* texts, Count* wordCounts,
+                                            const StoredText& text) {
+    if (MODE == WordMode::Count) return CountListedWordAtFirstEntry(index, texts, wordCounts, text);
+    return CountWordAtFirstEntry(index, *list, text);
 }
 
 // A word that holds "other" bytes, or is longer than one mask window: the
@@ -227,7 +248,7 @@ Count CountMixedWord(const unsigned char* position, const unsigned char* end, co
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    if (length != 0) CountText<MODE>(sink.index, sink.list, sink.texts, sink.counts, LoadStoredText(text));
+    if (length != 0) CountText<MODE>(sink, LoadStoredText(text));
     return length;
 }
 
@@ -255,7 +276,8 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
         if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
             longest = std::max(longest, static_cast<Count>(length));
             shortest = std::min(shortest, static_cast<Count>(length));
-            CountText<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length));
+            if (CountAtFirstEntry<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length)))
+                CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
             continue;
         }
         const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);

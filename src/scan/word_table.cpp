@@ -52,9 +52,8 @@ void ClearWordTable(const WordIndex& index, WordList& list) {
     list.size = 0;
 }
 
-void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
-                         IndexProbe probe) {
-    const StoredText text{first, second, last};
+void CountWord(WordIndex index, WordList& list, const StoredText& text) {
+    const IndexProbe probe = FirstProbe(text, index.bits);
     const std::size_t position = Find(index, list.texts, text, probe);
     const unsigned entry = index.entries[position];
     if (entry != 0) {
@@ -64,10 +63,8 @@ void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, s
     if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 1);
 }
 
-void CountPastFirstEntryFixed(WordIndex index, const StoredText* texts, Count* counts, std::uint64_t first,
-                              std::uint64_t second, std::uint32_t last, IndexProbe probe) {
-    const StoredText text{first, second, last};
-    const unsigned entry = index.entries[Probe(index, texts, text, probe)];
+void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text) {
+    const unsigned entry = index.entries[Find(index, texts, text, FirstProbe(text, index.bits))];
     counts[entry & SLOT_MASK] += static_cast<Count>(entry != 0);
 }
 

@@ -93,49 +93,49 @@ TEXTFILECHECK_BIT_INLINE IndexProbe FirstProbe(const StoredText& text, int bits)
                       static_cast<unsigned>((hash >> (64 - bits - TAG_BITS)) << SLOT_BITS) & ~SLOT_MASK & 0xFFFFu};
 }
 
-// The slow ways of the two counting functions below, out of line. The text
-// comes in its three parts, which travel in registers.
-void CountPastFirstEntry(WordIndex index, WordList& list, std::uint64_t first, std::uint64_t second, std::uint32_t last,
-                         IndexProbe probe);
-void CountPastFirstEntryFixed(WordIndex index, const StoredText* texts, Count* counts, std::uint64_t first,
-                              std::uint64_t second, std::uint32_t last, IndexProbe probe);
-
 // Counts one occurrence of a word while the list may still grow: a listed
 // word counts up, a new one is listed while there is room, and once
 // WORD_TABLE_CAPACITY words are listed a new word is dropped.
+void CountWord(WordIndex index, WordList& list, const StoredText& text);
+
+// The same once the list is fixed (full, or made before the scan): index and
+// texts are only read and the counts go to counts.
+void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text);
+
+// The straight paths of the two for the word loop, inline: the first entry
+// only. Each returns true when the word needs the whole function above,
+// which the caller then calls out of line (nothing has been counted then).
 //
 // Whether a word is known is as good as random in real text, so the first
 // entry is read without a branch on it: the count of the entry's slot goes
 // up by 1 when the slot holds the word and by 0 otherwise (a free entry's
 // slot 0 holds no word), in place of
 //     if (SameText(texts[slot], text)) ++counts[slot]; else ...
-// Only a word the first entry does not hold leaves the straight path.
-TEXTFILECHECK_BIT_INLINE void CountWord(WordIndex index, WordList& list, const StoredText& text) {
+// While the list may grow, a word the first entry does not hold goes the
+// slow way: it may be new.
+TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list, const StoredText& text) {
     const IndexProbe probe = FirstProbe(text, index.bits);
     const std::size_t slot = index.entries[probe.position] & SLOT_MASK;
     const bool same = SameText(list.texts[slot], text);
     list.counts[slot] += static_cast<Count>(same);
-    if (!same) CountPastFirstEntry(index, list, text.first, text.second, text.last, probe);
+    return !same;
 }
 
-// The same once the list is fixed (full, or made before the scan): index
-// and texts are only read and the counts go to counts. A word the first
-// entry does not hold needs more only when that entry is taken by another
-// word: a free entry means an unlisted word, which is dropped. So the one
-// branch is on
+// Once the list is fixed, a word the first entry does not hold needs more
+// only when that entry is taken by another word: a free entry means an
+// unlisted word, which is dropped. So the slow way is taken on
 //     !same && entry taken
 // which is rare at a sixteenth full, instead of on !same, which is as
 // frequent as the words that find the table full.
-TEXTFILECHECK_BIT_INLINE void CountListedWord(WordIndex index, const StoredText* texts, Count* counts,
-                                              const StoredText& text) {
+TEXTFILECHECK_BIT_INLINE bool CountListedWordAtFirstEntry(WordIndex index, const StoredText* texts, Count* counts,
+                                                          const StoredText& text) {
     const IndexProbe probe = FirstProbe(text, index.bits);
     const unsigned entry = index.entries[probe.position];
     const std::size_t slot = entry & SLOT_MASK;
     const bool same = SameText(texts[slot], text);
     counts[slot] += static_cast<Count>(same);
     // The entry masked to 0 when its slot holds the word: one test for both.
-    if ((entry & (static_cast<unsigned>(same) - 1u)) != 0)
-        CountPastFirstEntryFixed(index, texts, counts, text.first, text.second, text.last, probe);
+    return (entry & (static_cast<unsigned>(same) - 1u)) != 0;
 }
 
 // Lists text (one stored word) if it is not listed yet and there is room;
