@@ -1,8 +1,8 @@
 // The scanner against the reference scan of tests/support/reference_scan.h.
-// Random inputs mix words, separators, NULs,
-// bytes above 127 and lines longer than a piece, so that every shortcut the
-// real scanner takes (word runs, the histogram, the hash index) is checked
-// against the slow way of getting the same figures.
+// Random inputs mix words, separators, NULs, bytes above 127 and lines
+// longer than a piece, so that every shortcut the real scanner takes (block
+// masks, word runs, the histogram, the hash index) is checked against the
+// slow way of getting the same figures.
 #include <gtest/gtest.h>
 
 #include <cstdio>

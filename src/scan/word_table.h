@@ -1,7 +1,7 @@
 // The word frequency table: the first WORD_TABLE_CAPACITY distinct words in
-// first-seen order with their counts, found through a hashed index whose
-// rows hold a word's stored text and its place in the list, so that one
-// compare of a row settles a hit.
+// first-seen order with their counts, found through a hashed index of 16-bit
+// entries that point at a word's place in the list, so that one compare of
+// the text there settles a hit.
 #ifndef TEXTFILECHECK_SCAN_WORD_TABLE_H
 #define TEXTFILECHECK_SCAN_WORD_TABLE_H
 
