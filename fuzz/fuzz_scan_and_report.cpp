@@ -48,35 +48,12 @@ struct InputStream {
     std::FILE* stream;
 };
 
-// The pieces the library's reader and cutter deliver: blocks cut into
-// pieces by the reference classifier's newline masks.
-std::vector<std::string> PiecesByReader(std::FILE* stream) {
-    using namespace textfilecheck;
-    std::unique_ptr<PieceReader> reader(new PieceReader);
-    std::unique_ptr<ClassMasks[]> masks(new ClassMasks[BLOCK_GROUPS]);
-    std::unique_ptr<std::uint16_t[]> ends(new std::uint16_t[BLOCK_CAPACITY]);
-    StartPieceReader(*reader, stream);
-    std::vector<std::string> pieces;
-    while (const std::size_t length = ReadBlock(*reader)) {
-        ClassifyBlockPortable(reader->buffer, (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
-        std::size_t complete = 0;
-        const std::size_t count = CutPieces(masks.get(), length, reader->drained, ends.get(), &complete);
-        std::size_t start = 0;
-        for (std::size_t piece = 0; piece < count; ++piece) {
-            pieces.emplace_back(reinterpret_cast<const char*>(reader->buffer) + start, ends[piece] - start);
-            start = ends[piece];
-        }
-        KeepTail(*reader, complete);
-    }
-    return pieces;
-}
-
 // The library's reader against fgets on a second stream over the same
 // bytes: the same pieces, byte for byte, and the same end.
 void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     InputStream ours(bytes);
     InputStream theirs(bytes);
-    const std::vector<std::string> pieces = PiecesByReader(ours.stream);
+    const std::vector<std::string> pieces = textfilecheck::testing::PiecesOfReader(ours.stream);
     char line[LINE_BUFFER_SIZE];
     for (std::size_t piece = 0;; ++piece) {
         const long before = std::ftell(theirs.stream);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/piece_reader.h"
+#include "support/reference_scan.h"
 #include "support/scan_helpers.h"
 
 namespace textfilecheck {
@@ -37,26 +38,9 @@ std::vector<std::string> PiecesByFgets(const std::string& bytes) {
     return pieces;
 }
 
-// What the reader and the cutter deliver: blocks cut into pieces by the
-// reference classifier's newline masks.
 std::vector<std::string> PiecesByReader(const std::string& bytes) {
     std::FILE* stream = StreamOf(bytes);
-    auto reader = std::make_unique<PieceReader>();
-    auto masks = std::make_unique<ClassMasks[]>(BLOCK_GROUPS);
-    auto ends = std::make_unique<std::uint16_t[]>(BLOCK_CAPACITY);
-    StartPieceReader(*reader, stream);
-    std::vector<std::string> pieces;
-    while (const std::size_t length = ReadBlock(*reader)) {
-        ClassifyBlockPortable(reader->buffer, (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
-        std::size_t complete = 0;
-        const std::size_t count = CutPieces(masks.get(), length, reader->drained, ends.get(), &complete);
-        std::size_t start = 0;
-        for (std::size_t piece = 0; piece < count; ++piece) {
-            pieces.emplace_back(reinterpret_cast<const char*>(reader->buffer) + start, ends[piece] - start);
-            start = ends[piece];
-        }
-        KeepTail(*reader, complete);
-    }
+    std::vector<std::string> pieces = testing::PiecesOfReader(stream);
     std::fclose(stream);
     return pieces;
 }

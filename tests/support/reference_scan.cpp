@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scan/block_classifier.h"
 #include "scan/character_ranking.h"
 #include "scan/counted_marks.h"
 #include "scan/piece_reader.h"
@@ -172,6 +173,26 @@ void CompareWord(std::vector<std::string>& found, std::size_t slot, const std::s
 }
 
 }  // namespace
+
+std::vector<std::string> PiecesOfReader(std::FILE* stream) {
+    const std::unique_ptr<PieceReader> reader(new PieceReader);
+    const std::unique_ptr<ClassMasks[]> masks(new ClassMasks[BLOCK_GROUPS]);
+    const std::unique_ptr<std::uint16_t[]> ends(new std::uint16_t[BLOCK_CAPACITY]);
+    StartPieceReader(*reader, stream);
+    std::vector<std::string> pieces;
+    while (const std::size_t length = ReadBlock(*reader)) {
+        ClassifyBlockPortable(reader->buffer, (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
+        std::size_t complete = 0;
+        const std::size_t count = CutPieces(masks.get(), length, reader->drained, ends.get(), &complete);
+        std::size_t start = 0;
+        for (std::size_t piece = 0; piece < count; ++piece) {
+            pieces.emplace_back(reinterpret_cast<const char*>(reader->buffer) + start, ends[piece] - start);
+            start = ends[piece];
+        }
+        KeepTail(*reader, complete);
+    }
+    return pieces;
+}
 
 std::unique_ptr<ReferenceScan> ScanByReference(std::FILE* stream) {
     auto result = std::make_unique<ReferenceScan>();

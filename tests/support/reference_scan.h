@@ -30,6 +30,11 @@ std::unique_ptr<ReferenceScan> ScanByReference(std::FILE* stream);
 // the reference, one line each naming it and both values.
 std::vector<std::string> DifferencesFromReference(const TextStatistics& scanned, const ReferenceScan& reference);
 
+// The pieces the library's block reader and piece cutter deliver for stream,
+// read to its end: blocks cut by the reference classifier's newline masks.
+// The reference for them is fgets(buffer, 80, stream).
+std::vector<std::string> PiecesOfReader(std::FILE* stream);
+
 // Every figure, word entry and ranking slot in which two scanned records
 // differ, one line each.
 std::vector<std::string> DifferencesBetween(const TextStatistics& left, const TextStatistics& right);
