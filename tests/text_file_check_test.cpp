@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,68 @@ TEST_F(TextFileCheckTest, EscapedBytesReachTheFileSystem) {
     EXPECT_EQ(result, 999);
     EXPECT_EQ(out.substr(0, out.find('\n')), "Analyzing file: " + rawName);
     EXPECT_NE(ReadReport(report).find("File: " + rawName + "\n"), std::string::npos);
+}
+
+// A name whose conversion is not exact: a character shown as '?' (or, with
+// the system's look-alikes, as another character) would open another file.
+struct InexactName {
+    const char* why;
+    std::u16string wide;  // inside the scratch folder
+    std::string shown;    // in the error line
+    std::string decoy;    // the file that a replacement would name; empty if none can exist
+};
+
+std::vector<InexactName> InexactNames() {
+#ifdef _WIN32
+    // Code page 1252. Wine's and Windows' best fit would map the fullwidth
+    // solidus to '/', its reverse to '\\' and A-macron to 'A'.
+    return {
+        {"fullwidth solidus", u"sub\uFF0Fvictim.txt", "sub?victim.txt", "sub/victim.txt"},
+        {"fullwidth reverse solidus", u"sub\uFF3Cvictim.txt", "sub?victim.txt", "sub/victim.txt"},
+        {"A-macron", u"\u0100victim.txt", "?victim.txt", "Avictim.txt"},
+        {"CJK character", u"\u4E2Dvictim.txt", "?victim.txt", ""},
+        {"lone high surrogate", u"victim\xD800.txt", "victim?.txt", ""},
+    };
+#else
+    return {
+        {"lone high surrogate", u"victim\xD800.txt", "victim?.txt", "victim?.txt"},
+        {"lone low surrogate below the escapes", u"victim\xDC7F.txt", "victim?.txt", "victim?.txt"},
+        {"high surrogate at the end", u"victim\xDBFF", "victim?", "victim?"},
+    };
+#endif
+}
+
+TEST_F(TextFileCheckTest, InexactNameIsRefusedAndTouchesNoFile) {
+    const std::string text = "Tea is ready.\n";
+    WriteFile(input, text);
+    std::filesystem::create_directory(folder.Path("sub"));
+    const std::u16string folderWide = Utf16(folder.root() + "/");
+    for (const InexactName& name : InexactNames()) {
+        const std::u16string wide = folderWide + name.wide;
+        const std::string shown = folder.Path(name.shown);
+        const std::string decoy = name.decoy.empty() ? "" : folder.Path(name.decoy);
+
+        // As the input: refused even when the decoy exists and reads well.
+        if (!decoy.empty()) WriteFile(decoy, text);
+        const Outcome asInput = Call(wide.c_str(), Utf16(report).c_str());
+        EXPECT_EQ(asInput.result, 1) << name.why;
+        EXPECT_EQ(asInput.out, "") << name.why;
+        EXPECT_EQ(asInput.err, "Error: Cannot open file '" + shown + "'\n") << name.why;
+        EXPECT_FALSE(FileExists(report)) << name.why;
+
+        // As the report: the decoy keeps its contents, nothing is created.
+        if (!decoy.empty()) WriteFile(decoy, "keep me");
+        const Outcome asReport = Call(Utf16(input).c_str(), wide.c_str());
+        EXPECT_EQ(asReport.result, 1) << name.why;
+        EXPECT_EQ(asReport.out, "") << name.why;
+        EXPECT_EQ(asReport.err, "Error: Cannot create output file '" + shown + "'\n") << name.why;
+        if (!decoy.empty()) {
+            EXPECT_EQ(ReadFile(decoy), "keep me") << name.why;
+            std::remove(decoy.c_str());
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 2) << name.why;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path("sub"))) << name.why;
+    }
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr std::size_t PATH_BUFFER_SIZE = 200;  // a path of at most 199 bytes an
 // the longest path Linux can open at all (4096 bytes).
 constexpr std::size_t MESSAGE_PATH_SIZE = 4097;
 
-// A path converted into its fixed buffer, and whether it fit there whole.
+// A path converted into its fixed buffer, and whether it fit there whole and
+// converted exactly (a character shown as '?' would name another file).
 struct ConvertedPath {
     const char16_t* wide;
     char narrow[PATH_BUFFER_SIZE];
@@ -30,7 +31,8 @@ struct ConvertedPath {
 
 void ConvertPath(const char16_t* wide, ConvertedPath& path) {
     path.wide = wide;
-    path.fits = ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE;
+    path.fits =
+        ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE && PathConvertsExactly(wide);
 }
 
 // Writes one error line naming a path. A path refused as too long is shown
