@@ -208,6 +208,21 @@ TEST_F(TextFileCheckTest, ReportNamingTheInputIsRefused) {
     }
 }
 
+// Only a regular file would be emptied: a device may be both input and
+// report, and the call reads the empty input and writes the report away.
+TEST_F(TextFileCheckTest, NullDeviceAsInputAndReportIsNoSameFile) {
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    const Outcome outcome = Call(device, device);
+    EXPECT_EQ(outcome.result, 999);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "Analyzing file: " + device +
+                               "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + device + "\n");
+}
+
 TEST_F(TextFileCheckTest, DirectoryInputCannotBeOpened) {
     const Outcome outcome = Call(folder.root(), report);
     EXPECT_EQ(outcome.result, 1);
