@@ -127,6 +127,32 @@ TEST(WriteReport, ScoreThatPrintsNinetyIsStillEasy) {
     EXPECT_TRUE(HasLine(report, "  Reading Level:            Easy (6th grade)"));
 }
 
+// Figures whose last decimal a slip in the arithmetic or in the rounding
+// would change: each input with one line of its report.
+TEST(WriteReport, FiguresOnTiesAndNearTies) {
+    struct Case {
+        std::string input;
+        std::string line;
+    };
+    const Case cases[] = {
+        // 23 of 160 letters: 2300 / 160 is the tie 14.375 exactly, printed
+        // 14.38; 23 / 160 * 100 would be 14.374999999999998 and print 14.37.
+        {std::string(23, 'A') + " " + std::string(137, 'a') + "\n", "  Uppercase Percentage:    14.38%"},
+        {std::string(23, 'A') + " " + std::string(137, 'a') + "\n", "  Lowercase Percentage:    85.62%"},
+        // 23 of 160 characters read, the newline included: the same tie in
+        // the listing of the most frequent characters.
+        {std::string(23, 'A') + std::string(136, 'b') + "\n", "  2. 'A':                 14.38% (23 times)"},
+        // 1 of 800 letters: the tie 0.125 goes to the even 0.12, never 0.13.
+        {"A" + std::string(799, 'a') + "\n", "  Uppercase Percentage:    0.12%"},
+        // One vowel, sixteen consonants: the tie 0.0625 at three decimals.
+        {"abcdfghjklmnpqrst\n", "  Vowel/Consonant Ratio:   0.062"},
+        {"abcdfghjklmnpqrst\n", "  Vowel Percentage:        5.88%"},
+        // 1 of 3 words unique: 33.333...
+        {"tea tea tea\n", "  Vocabulary Diversity:     33.33% (unique/total words)"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(HasLine(ReportFor(c.input), c.line)) << c.line;
+}
+
 TEST(WriteReport, CountsBeyondThirtyTwoBitsPrintWhole) {
     auto stats = std::make_unique<TextStatistics>();
     ResetStatistics(*stats);
