@@ -130,10 +130,18 @@ TEST_F(TextFileCheckTest, ExistingReportIsRewrittenAndRunsRepeat) {
     EXPECT_EQ(ReadFile(report), first);
 }
 
-// A path of n bytes made of a folder name padded out with 'd's.
+// A path of n bytes: the scratch folder, then names of 'd's, at most 200
+// bytes each, so that a file system would take every piece of it.
 std::string PathOfLength(const ScratchFolder& folder, std::size_t length) {
-    const std::string prefix = folder.root() + "/";
-    return prefix + std::string(length - prefix.size(), 'd');
+    std::string path = folder.root() + "/";
+    while (length - path.size() > 201) path += std::string(200, 'd') + "/";
+    return path + std::string(length - path.size(), 'd');
+}
+
+// Creates the file at path, and the folders on the way to it.
+void WriteFileAndFolders(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, bytes);
 }
 
 TEST_F(TextFileCheckTest, PathOf199BytesFits) {
@@ -142,22 +150,30 @@ TEST_F(TextFileCheckTest, PathOf199BytesFits) {
     EXPECT_EQ(Call(longInput, report).result, 999);
 }
 
-TEST_F(TextFileCheckTest, OverlongInputPathRefusedWhole) {
-    const std::string longInput = PathOfLength(folder, 200);
-    WriteFile(longInput, "too long\n");
-    const Outcome outcome = Call(longInput, report);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + longInput + "'\n");
-    EXPECT_FALSE(FileExists(report));
-}
-
-TEST_F(TextFileCheckTest, OverlongReportPathCreatesNothing) {
+// A refused path is shown whole in its message, up to the longest path
+// Linux opens at all; the input exists, so only its length refuses it.
+TEST_F(TextFileCheckTest, OverlongPathsRefusedAndShownWhole) {
     WriteFile(input, "x\n");
-    const std::string longReport = PathOfLength(folder, 250);
-    const Outcome outcome = Call(input, longReport);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + longReport + "'\n");
-    EXPECT_FALSE(FileExists(longReport));
+    for (const std::size_t length : {200, 250, 300, 4000}) {
+        const std::string longPath = PathOfLength(folder, length);
+        ASSERT_EQ(longPath.size(), length);
+#ifndef _WIN32
+        // Windows, and Wine, open no path longer than 259 characters.
+        WriteFileAndFolders(longPath, "too long\n");
+#endif
+        const Outcome refusedInput = Call(longPath, report);
+        EXPECT_EQ(refusedInput.result, 1) << length;
+        EXPECT_EQ(refusedInput.out, "") << length;
+        EXPECT_EQ(refusedInput.err, "Error: Cannot open file '" + longPath + "'\n") << length;
+        EXPECT_FALSE(FileExists(report)) << length;
+
+        const std::string longReport = longPath + ".r";
+        const Outcome refusedReport = Call(input, longReport);
+        EXPECT_EQ(refusedReport.result, 1) << length;
+        EXPECT_EQ(refusedReport.out, "") << length;
+        EXPECT_EQ(refusedReport.err, "Error: Cannot create output file '" + longReport + "'\n") << length;
+        EXPECT_FALSE(FileExists(longReport)) << length;
+    }
 }
 
 TEST_F(TextFileCheckTest, MultiByteCharactersCountTowardsTheLimit) {
@@ -239,6 +255,9 @@ TEST_F(TextFileCheckTest, ReadErrorIsAFailure) {
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.out, "Analyzing file: /proc/self/mem\nPlease wait...\n\n");
     EXPECT_EQ(outcome.err, "Error: Cannot read file '/proc/self/mem'\n");
+    // No partial report: the file exists, as opened, and stays empty.
+    EXPECT_TRUE(FileExists(report));
+    EXPECT_EQ(ReadFile(report), "");
 }
 
 TEST_F(TextFileCheckTest, WriteErrorIsAFailure) {
