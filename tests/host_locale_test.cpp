@@ -16,20 +16,14 @@
 #include <locale.h>  // newlocale, uselocale
 #endif
 
-#ifndef TEXTFILECHECK_GOLDEN_DIR
-#error "TEXTFILECHECK_GOLDEN_DIR must name the folder of the golden reports"
-#endif
-
 namespace textfilecheck {
 namespace {
 
-using testing::ReadFile;
+using testing::Golden;
 using testing::ReadReport;
 using testing::ReportFor;
 using testing::ScratchFolder;
 using testing::Utf16;
-
-std::string Golden(const std::string& name) { return ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/" + name); }
 
 std::string EveryByte() {
     std::string bytes;

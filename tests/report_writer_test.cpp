@@ -11,17 +11,11 @@
 #include "report/report_writer.h"
 #include "support/scan_helpers.h"
 
-#ifndef TEXTFILECHECK_GOLDEN_DIR
-#error "TEXTFILECHECK_GOLDEN_DIR must name the folder of the golden reports"
-#endif
-
 namespace textfilecheck {
 namespace {
 
-using testing::ReadFile;
+using testing::Golden;
 using testing::ReportFor;
-
-std::string Golden(const std::string& name) { return ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/" + name); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
