@@ -13,7 +13,7 @@
 #include "textfilecheck/textfilecheck.h"
 
 #ifndef _WIN32
-#include <locale.h>  // newlocale, uselocale
+#include <locale.h>  // duplocale, uselocale
 #endif
 
 namespace textfilecheck {
@@ -116,21 +116,25 @@ TEST_F(HostLocale, ProcessLocaleLeavesTheReportAlone) {
 
 #ifndef _WIN32
 // A thread of the host with a locale of its own (uselocale), while the
-// process keeps the C locale.
+// process keeps the C locale. The thread's locale is a copy of the German
+// one taken while the process had it set (newlocale would look it up
+// through LOCPATH again, and glibc keeps that lookup's path list for good).
 TEST_F(HostLocale, ThreadLocaleLeavesTheReportAlone) {
     const Reports plain = MakeReports(folder);
+    ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr) << locale;
+    const locale_t own = duplocale(LC_GLOBAL_LOCALE);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_NE(own, static_cast<locale_t>(nullptr));
     Reports german;
     std::string pointInThread;
     std::thread host([&] {
-        const locale_t own = newlocale(LC_ALL_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
-        if (own == static_cast<locale_t>(nullptr)) return;
         const locale_t before = uselocale(own);
         pointInThread = std::localeconv()->decimal_point;
         german = MakeReports(folder);
         uselocale(before);
-        freelocale(own);
     });
     host.join();
+    freelocale(own);
     ASSERT_EQ(pointInThread, ",") << "the thread's locale " << locale << " did not take effect";
     EXPECT_EQ(german.tea, plain.tea);
     EXPECT_EQ(german.everyByte, plain.everyByte);
