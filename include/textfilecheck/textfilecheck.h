@@ -46,18 +46,25 @@ extern "C" {
  * the narrow encoding that the platform's file functions take (UTF-8 on
  * Linux, where a lone surrogate U+DC80..U+DCFF stands for the raw byte
  * 0x80..0xFF so that any file name can be given; the ANSI code page on
- * Windows). A converted path may be at most 199 bytes long. A null pointer
- * counts as an empty path.
+ * Windows, without best-fit look-alikes). A path that does not convert
+ * exactly is refused as one that cannot be opened, since its replacement
+ * character would name another file: on Linux a lone surrogate outside
+ * U+DC80..U+DCFF, on Windows a character the code page lacks or whose bytes
+ * do not convert back to it; the error line shows '?' for it. A converted
+ * path may be at most 199 bytes long. A null pointer counts as an empty path.
  *
  * Console: before the scan "Analyzing file: <input>" and "Please wait..." on
  * standard output; after the report "Analysis complete!" and
  * "Report saved to: <report>". On failure one line on standard error and
  * nothing on standard output after it:
  *   "Error: Cannot open file '<input>'"          input missing, unreadable,
- *                                                 a directory or path too long;
+ *                                                 a directory, path too long
+ *                                                 or not exactly convertible;
  *   "Error: Cannot create output file '<report>'" report cannot be created,
- *                                                 path too long, or it names
- *                                                 the input file itself;
+ *                                                 path too long or not exactly
+ *                                                 convertible, or it names the
+ *                                                 input file itself (a regular
+ *                                                 file, not a device);
  *   "Error: Cannot read file '<input>'"          reading the input failed;
  *   "Error: Cannot write output file '<report>'" writing or closing the
  *                                                 report failed;
@@ -69,6 +76,10 @@ extern "C" {
  * Result: TEXTFILECHECK_RESULT_SUCCESS (999) when the whole input was read
  * and the whole report written and closed; TEXTFILECHECK_RESULT_FAILURE (1)
  * otherwise. When the input cannot be opened no report file is touched.
+ *
+ * The report is the same byte for byte whatever locale the calling process
+ * or thread has set (its decimal point is always '.'); the call does not
+ * change the locale.
  *
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on

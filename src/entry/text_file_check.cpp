@@ -31,7 +31,8 @@ constexpr const char* READ_INPUT_ERROR = "Error: Cannot read file '%s'\n";
 constexpr const char* WRITE_OUTPUT_ERROR = "Error: Cannot write output file '%s'\n";
 constexpr const char* NO_MEMORY_ERROR = "Error: Not enough memory to analyze file '%s'\n";
 
-// A path converted into its fixed buffer, and whether it fit there whole.
+// A path converted into its fixed buffer, and whether it fit there whole and
+// converted exactly (a character shown as '?' would name another file).
 struct ConvertedPath {
     const char16_t* wide;
     char narrow[PATH_BUFFER_SIZE];
@@ -40,7 +41,8 @@ struct ConvertedPath {
 
 void ConvertPath(const char16_t* wide, ConvertedPath& path) {
     path.wide = wide;
-    path.fits = ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE;
+    path.fits =
+        ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE && PathConvertsExactly(wide);
 }
 
 // Everything large that one call needs, in one heap block: a host's thread

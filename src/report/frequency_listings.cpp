@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 
+#include "report/decimal_text.h"
+
 namespace textfilecheck {
 
 namespace {
@@ -14,8 +16,8 @@ void WriteTopCharacters(std::FILE* out, const TextStatistics& stats) {
         // divisor is never 0 here.
         const double percentage =
             (static_cast<double>(stats.topCharCounts[slot]) * 100.0) / static_cast<double>(stats.totalCharsWithSpaces);
-        std::fprintf(out, "  %d. '%c':                 %.2f%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
-                     percentage, stats.topCharCounts[slot]);
+        std::fprintf(out, "  %d. '%c':                 %s%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
+                     FormatDecimal(percentage, 2).text, stats.topCharCounts[slot]);
     }
     std::fprintf(out, "\n");
 }

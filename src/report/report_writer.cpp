@@ -2,11 +2,15 @@
 
 #include <cinttypes>
 
+#include "report/decimal_text.h"
 #include "report/derived_metrics.h"
 #include "report/frequency_listings.h"
 
 // Counters are 64-bit; PRId64 prints the same decimal digits on every
-// platform, whatever the width of long there.
+// platform, whatever the width of long there, and in every locale (digits
+// are grouped only on request, with the ' flag). Fractional figures are
+// printed as text from FormatDecimal, since "%.2f" would take its decimal
+// point from the host's locale.
 #define COUNT "%" PRId64
 
 namespace textfilecheck {
@@ -66,7 +70,7 @@ void WriteWhitespaceAnalysis(std::FILE* out, const TextStatistics& s, const Deri
     std::fprintf(out, "WHITESPACE ANALYSIS:\n");
     std::fprintf(out, "  Spaces:                   " COUNT "\n", s.spaceCount);
     std::fprintf(out, "  Tabs:                     " COUNT "\n", s.tabCount);
-    std::fprintf(out, "  Space/Tab Ratio:          %.2f spaces per tab\n", m.spacesPerTab);
+    std::fprintf(out, "  Space/Tab Ratio:          %s spaces per tab\n", FormatDecimal(m.spacesPerTab, 2).text);
     std::fprintf(out, "\n");
 }
 
@@ -105,7 +109,8 @@ void WriteWordAnalysis(std::FILE* out, const TextStatistics& s, const DerivedMet
     std::fprintf(out, "  Longest Word Length:      " COUNT " characters\n", s.longestWord);
     std::fprintf(out, "  Shortest Word Length:     " COUNT " characters\n", s.shortestWord);
     std::fprintf(out, "  Contractions:             " COUNT " (words with apostrophes)\n", s.contractionCount);
-    std::fprintf(out, "  Vocabulary Diversity:     %.2f%% (unique/total words)\n", m.vocabularyDiversity);
+    std::fprintf(out, "  Vocabulary Diversity:     %s%% (unique/total words)\n",
+                 FormatDecimal(m.vocabularyDiversity, 2).text);
     std::fprintf(out, "\n");
 }
 
@@ -113,16 +118,16 @@ void WriteLineStatistics(std::FILE* out, const TextStatistics& s, const DerivedM
     std::fprintf(out, "LINE STATISTICS:\n");
     std::fprintf(out, "  Longest Line Length:      " COUNT " characters\n", s.longestLine);
     std::fprintf(out, "  Shortest Line Length:     " COUNT " characters\n", s.shortestLine);
-    std::fprintf(out, "  Average Line Length:      %.2f characters\n", m.averageLineLength);
+    std::fprintf(out, "  Average Line Length:      %s characters\n", FormatDecimal(m.averageLineLength, 2).text);
     std::fprintf(out, "\n");
 }
 
 void WriteAverageStatistics(std::FILE* out, const DerivedMetrics& m) {
     std::fprintf(out, "AVERAGE STATISTICS:\n");
-    std::fprintf(out, "  Average Word Length:      %.2f characters\n", m.averageWordLength);
-    std::fprintf(out, "  Words per Line:           %.2f\n", m.wordsPerLine);
-    std::fprintf(out, "  Words per Sentence:       %.2f\n", m.wordsPerSentence);
-    std::fprintf(out, "  Average Sentence Length:  %.2f characters\n", m.averageSentenceLength);
+    std::fprintf(out, "  Average Word Length:      %s characters\n", FormatDecimal(m.averageWordLength, 2).text);
+    std::fprintf(out, "  Words per Line:           %s\n", FormatDecimal(m.wordsPerLine, 2).text);
+    std::fprintf(out, "  Words per Sentence:       %s\n", FormatDecimal(m.wordsPerSentence, 2).text);
+    std::fprintf(out, "  Average Sentence Length:  %s characters\n", FormatDecimal(m.averageSentenceLength, 2).text);
     std::fprintf(out, "\n");
 }
 
@@ -130,8 +135,8 @@ void WriteAverageStatistics(std::FILE* out, const DerivedMetrics& m) {
 void WriteLetterCaseRatio(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
     if (s.upperCount + s.lowerCount <= 0) return;
     std::fprintf(out, "LETTER CASE RATIO:\n");
-    std::fprintf(out, "  Uppercase Percentage:    %.2f%%\n", m.uppercasePercentage);
-    std::fprintf(out, "  Lowercase Percentage:    %.2f%%\n", m.lowercasePercentage);
+    std::fprintf(out, "  Uppercase Percentage:    %s%%\n", FormatDecimal(m.uppercasePercentage, 2).text);
+    std::fprintf(out, "  Lowercase Percentage:    %s%%\n", FormatDecimal(m.lowercasePercentage, 2).text);
     std::fprintf(out, "\n");
 }
 
@@ -139,15 +144,15 @@ void WriteLetterCaseRatio(std::FILE* out, const TextStatistics& s, const Derived
 void WriteVowelConsonantAnalysis(std::FILE* out, const TextStatistics& s, const DerivedMetrics& m) {
     if (s.vowelCount + s.consonantCount <= 0) return;
     std::fprintf(out, "VOWEL/CONSONANT ANALYSIS:\n");
-    std::fprintf(out, "  Vowel Percentage:        %.2f%%\n", m.vowelPercentage);
-    std::fprintf(out, "  Consonant Percentage:    %.2f%%\n", m.consonantPercentage);
-    std::fprintf(out, "  Vowel/Consonant Ratio:   %.3f\n", m.vowelConsonantRatio);
+    std::fprintf(out, "  Vowel Percentage:        %s%%\n", FormatDecimal(m.vowelPercentage, 2).text);
+    std::fprintf(out, "  Consonant Percentage:    %s%%\n", FormatDecimal(m.consonantPercentage, 2).text);
+    std::fprintf(out, "  Vowel/Consonant Ratio:   %s\n", FormatDecimal(m.vowelConsonantRatio, 3).text);
     std::fprintf(out, "\n");
 }
 
 void WriteReadabilityMetrics(std::FILE* out, const DerivedMetrics& m) {
     std::fprintf(out, "READABILITY METRICS:\n");
-    std::fprintf(out, "  Flesch Reading Ease:      %.2f (0=hard, 100=easy)\n", m.readingEase);
+    std::fprintf(out, "  Flesch Reading Ease:      %s (0=hard, 100=easy)\n", FormatDecimal(m.readingEase, 2).text);
     std::fputs(ReadingLevelLine(ClassifyReadingLevel(m.readingEase)), out);
     std::fprintf(out, "\n");
 }
