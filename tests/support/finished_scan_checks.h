@@ -13,7 +13,7 @@
 namespace textfilecheck::testing {
 
 // The identities and bounds of a finished record scanned from inputSize
-// bytes: character sums, word table, ranking and derived percentages. Each
+// bytes: character sums, word table, ranking and derived figures. Each
 // violated rule is returned as one line naming it and the values seen.
 std::vector<std::string> FinishedRecordViolations(const TextStatistics& stats, std::size_t inputSize);
 
