@@ -6,20 +6,23 @@
 // descriptor 1 is the null device (set before the first thread starts, reset
 // after the last has ended, so no thread sees it change). The host writes its
 // own lines, one per finished input in the order the inputs were given, to a
-// duplicate of the original standard output. Standard error is left alone:
-// every library error line reaches it, each followed by the host's reason
-// line for that input (which names the input, as threads may interleave
-// whole lines).
+// duplicate of the original standard output. Every library error line
+// reaches standard error, each followed by the host's reason line for that
+// input (which names the input, as threads may interleave whole lines); on a
+// terminal they pass through the progress line's pipe (terminal_progress.h).
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "terminal_progress.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace textfilecheck_cli {
@@ -66,34 +69,10 @@ void RunTasks(const std::vector<Task>& tasks, Analysis analyse, BatchProgress& p
     }
 }
 
-// "[done/total] name" on a terminal's standard error, rewritten in place:
-// each new line is padded to cover the one before.
-class ProgressLine {
-public:
-    explicit ProgressLine(bool shown) : shown_(shown) {}
-    void Show(std::size_t done, std::size_t total, const NativeString& name) {
-        if (!shown_) return;
-        std::string text = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + ToDisplay(name);
-        const std::size_t length = text.size();
-        if (length < width_) text.append(width_ - length, ' ');
-        width_ = length;
-        WriteAll(STANDARD_ERROR, "\r" + text);
-    }
-    void Clear() {
-        if (!shown_ || width_ == 0) return;
-        WriteAll(STANDARD_ERROR, "\r" + std::string(width_, ' ') + "\r");
-        width_ = 0;
-    }
-
-private:
-    bool shown_;
-    std::size_t width_ = 0;
-};
-
 // Writes the lines of the finished inputs in input order, as they become
 // ready, and the progress line; returns the errno of a failed write or 0.
-int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, int output, bool quiet) {
-    ProgressLine progressLine(!quiet && IsTerminal(STANDARD_ERROR));
+int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, int output, bool quiet,
+                     TerminalProgress& progressLine) {
     int writeError = 0;
     std::size_t printed = 0;
     std::size_t shown = 0;
@@ -109,10 +88,9 @@ int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, in
         const NativeString name = FileNameOf(tasks[progress.lastFinished].input);
         lock.unlock();
         if (!quiet && !lines.empty() && writeError == 0) writeError = WriteAll(output, lines);
-        progressLine.Show(shown, tasks.size(), name);
+        progressLine.Show(shown, tasks.size(), ToDisplay(name));
         lock.lock();
     }
-    progressLine.Clear();
     return writeError;
 }
 
@@ -155,6 +133,7 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
     int writeError = 0;
     {
         const ConsoleRedirect redirect(ConsoleTarget::NOWHERE);
+        TerminalProgress progressLine(!options.quiet && IsTerminal(STANDARD_ERROR));
         const int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
         // Anything the library is to be told for a whole batch, such as its
         // own number of threads, is set here, before any thread starts.
@@ -168,7 +147,7 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
             }
         }
         if (threads.empty()) RunTasks(tasks, analyse, progress);
-        writeError = WriteResultLines(tasks, progress, output, options.quiet);
+        writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
         for (std::thread& thread : threads) thread.join();
     }
     if (writeError != 0) {

@@ -45,6 +45,10 @@ bool MoveDescriptor(int from, int onto);  // dup2(from, onto)
 int OpenNullDevice();                     // -1 on failure
 void CloseDescriptor(int descriptor);
 bool IsTerminal(int descriptor);
+// A pipe whose ends are not inherited by child processes.
+bool MakePipe(int& readEnd, int& writeEnd);
+// Reads what is there, up to capacity bytes: the count, 0 at the end, -1 on failure.
+long ReadSome(int descriptor, char* buffer, std::size_t capacity);
 // Writes all of text to the descriptor; 0 or the errno of the failure.
 int WriteAll(int descriptor, const std::string& text);
 // Puts a C stream into binary mode where text mode would change line ends.

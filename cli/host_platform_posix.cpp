@@ -96,6 +96,21 @@ void CloseDescriptor(int descriptor) { close(descriptor); }
 
 bool IsTerminal(int descriptor) { return isatty(descriptor) == 1; }
 
+bool MakePipe(int& readEnd, int& writeEnd) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    return true;
+}
+
+long ReadSome(int descriptor, char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, capacity);
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
 int WriteAll(int descriptor, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {

@@ -55,6 +55,18 @@ void CloseDescriptor(int descriptor) { _close(descriptor); }
 
 bool IsTerminal(int descriptor) { return _isatty(descriptor) != 0; }
 
+bool MakePipe(int& readEnd, int& writeEnd) {
+    int ends[2];
+    if (_pipe(ends, 65536, _O_BINARY | _O_NOINHERIT) != 0) return false;
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    return true;
+}
+
+long ReadSome(int descriptor, char* buffer, std::size_t capacity) {
+    return _read(descriptor, buffer, static_cast<unsigned>(capacity));
+}
+
 int WriteAll(int descriptor, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {

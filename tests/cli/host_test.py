@@ -311,6 +311,36 @@ try:
     if not WINDOWS:
         expect("-d lines to /dev/full", Run(["-d", "out", "tea.txt"], stdout_file="/dev/full"), 1,
                err="textfilecheck: write error: No space left on device\n")
+    if NATIVE and not WINDOWS:
+        # Standard error on a terminal: the progress line, rewritten in place,
+        # is taken away before every error line, which so starts a line of its
+        # own, and is gone at the end.
+        import pty
+        master, slave = pty.openpty()
+        child = subprocess.Popen([PROGRAM, "-d", "tty", "-j", "2", "tea.txt", "missing.txt", "empty.txt", "nope"],
+                                 cwd=WORK, stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        terminal = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the end of the terminal's output
+                break
+            if not chunk:
+                break
+            terminal += chunk
+        os.close(master)
+        status = child.wait()
+        lines = text(terminal).split("\n")
+        check("progress on a terminal: exit status", status == 1)
+        check("progress on a terminal: the result lines", child.stdout.read() == b"tty/tea.txt.report\ntty/empty.txt.report\n")
+        check("progress on a terminal: [done/total] name", "[4/4] " in terminal.decode())
+        seen = [line.split("\r")[-1] for line in lines[:-1]]
+        check("progress on a terminal: error lines start their lines",
+              sorted(seen) == sorted(["Error: Cannot open file 'missing.txt'", "Error: Cannot open file 'nope'",
+                                      "textfilecheck: 'missing.txt': No such file or directory",
+                                      "textfilecheck: 'nope': No such file or directory"]), repr(terminal))
+        check("progress on a terminal: cleared at the end", re.search(rb"\r +\r$", terminal), repr(terminal[-40:]))
 finally:
     for root, dirs, _ in os.walk(WORK):
         for d in dirs:
