@@ -5,6 +5,7 @@
 #define TEXTFILECHECK_CLI_HOST_PLATFORM_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace textfilecheck_cli {
@@ -95,8 +96,8 @@ NativeString MakeTemporaryFile();
 // The path the library is given for "-" as INPUT: /dev/stdin on Linux; on
 // Windows a temporary copy of standard input (isTemporary set), "" on failure.
 NativeString StandardInputPath(bool& isTemporary);
-// Copies the file's bytes to standard output, which is then flushed.
-bool CopyFileToStandardOutput(const NativeString& path);
+// fopen for the platform's form of a path.
+std::FILE* OpenFile(const NativeString& path, const char* mode);
 
 }  // namespace textfilecheck_cli
 

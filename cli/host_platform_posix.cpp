@@ -234,18 +234,6 @@ NativeString StandardInputPath(bool& isTemporary) {
     return "/dev/stdin";
 }
 
-bool CopyFileToStandardOutput(const NativeString& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[8192];
-    bool written = true;
-    std::size_t got = 0;
-    while (written && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        written = std::fwrite(buffer, 1, got, stdout) == got;
-    }
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    return written && !readFailed && std::fflush(stdout) == 0;
-}
+std::FILE* OpenFile(const NativeString& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 }  // namespace textfilecheck_cli

@@ -11,6 +11,7 @@
 #include <cwchar>
 
 #include "host_platform.h"
+#include "stream_copy.h"
 
 namespace textfilecheck_cli {
 
@@ -218,14 +219,8 @@ NativeString StandardInputPath(bool& isTemporary) {
         return NativeString();
     }
     SetBinaryMode(STANDARD_INPUT);  // the bytes as they are; the library reads the copy in text mode
-    char buffer[8192];
-    std::size_t got = 0;
-    bool written = true;
-    while (written && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        written = std::fwrite(buffer, 1, got, copy) == got;
-    }
-    const bool failed = !written || std::ferror(stdin) != 0;
-    if (std::fclose(copy) != 0 || failed) {
+    const bool copied = CopyStream(stdin, copy);
+    if (std::fclose(copy) != 0 || !copied) {
         _wremove(path.c_str());
         isTemporary = false;
         return NativeString();
@@ -233,18 +228,9 @@ NativeString StandardInputPath(bool& isTemporary) {
     return path;
 }
 
-bool CopyFileToStandardOutput(const NativeString& path) {
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr) return false;
-    char buffer[8192];
-    bool written = true;
-    std::size_t got = 0;
-    while (written && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        written = std::fwrite(buffer, 1, got, stdout) == got;
-    }
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    return written && !readFailed && std::fflush(stdout) == 0;
+std::FILE* OpenFile(const NativeString& path, const char* mode) {
+    const NativeString wideMode = FromAscii(mode);
+    return _wfopen(path.c_str(), wideMode.c_str());
 }
 
 }  // namespace textfilecheck_cli

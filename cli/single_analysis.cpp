@@ -6,6 +6,7 @@
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "stream_copy.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace textfilecheck_cli {
@@ -26,6 +27,15 @@ public:
 private:
     NativeString path_;
 };
+
+// Copies the finished report to standard output and flushes it.
+bool CopyReportToStandardOutput(const NativeString& path) {
+    std::FILE* report = OpenFile(path, "rb");
+    if (report == nullptr) return false;
+    const bool copied = CopyStream(report, stdout);
+    std::fclose(report);
+    return copied && std::fflush(stdout) == 0;
+}
 
 }  // namespace
 
@@ -81,8 +91,8 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
         return EXIT_FAILED;
     }
     if (reportToOutput) {
-        SetBinaryMode(STANDARD_OUTPUT);                                 // the report's bytes as the library wrote them
-        if (!CopyFileToStandardOutput(reportPath)) return EXIT_FAILED;  // FinishStandardOutput says why
+        SetBinaryMode(STANDARD_OUTPUT);  // the report's bytes as the library wrote them
+        if (!CopyReportToStandardOutput(reportPath)) return EXIT_FAILED;  // FinishStandardOutput says why
     }
     return EXIT_ANALYSED;
 }
