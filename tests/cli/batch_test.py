@@ -57,7 +57,8 @@ def main():
         if batch.returncode != 0 or batch.stderr:
             failures.append(f"batch ended with {batch.returncode}: {batch.stderr.decode(errors='replace')[-2000:]}")
         expected_lines = "".join(os.path.join("batch", os.path.basename(p) + ".report") + "\n" for p in inputs)
-        if batch.stdout.replace(b"\r\n", b"\n").decode() != expected_lines:
+        # A Windows program joins DIR and the name with a backslash.
+        if batch.stdout.replace(b"\r\n", b"\n").replace(b"\\", b"/").decode() != expected_lines.replace("\\", "/"):
             failures.append("the batch's lines are not the report paths in input order")
         for path in inputs:
             name = os.path.basename(path) + ".report"

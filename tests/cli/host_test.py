@@ -253,7 +253,7 @@ try:
     ]
     for name, args, message in reason_rows:
         if WINDOWS:
-            message = message.replace("nowhere/r.report", "nowhere\\r.report") if "nowhere" in name else message
+            message = message.replace("nowhere/", "nowhere\\")
             args = [a.replace("/", "\\") for a in args]
         expect(name, Run(args), 1, out="", err=message)
     if not WINDOWS:
