@@ -14,7 +14,7 @@ from __future__ import annotations
 import os
 import tempfile
 from importlib import metadata
-from typing import Optional
+from typing import Optional, Union
 
 from ._library import SUCCESS, PathArgument, call, file_system_bytes
 from .errors import AnalysisError, analysis_error
@@ -43,7 +43,8 @@ def analyze(path: PathArgument, report: Optional[PathArgument] = None, *, quiet:
     program does. Either way the call points descriptor 2 (with quiet=True
     also 1) at a file of its own while the library runs: such calls run one
     at a time, from however many threads, and whatever other threads write
-    to those descriptors meanwhile is written out when the call is over.
+    to those descriptors meanwhile is held back and written out when the
+    call is over.
 
     Raises AnalysisError (an OSError) when the library returns 1; its str()
     is the library's error line. Raises ReportFormatError if the report
@@ -62,7 +63,9 @@ def analyze(path: PathArgument, report: Optional[PathArgument] = None, *, quiet:
         os.remove(temporary)
 
 
-def _analyze_into(input_path: bytes, report_path: bytes, given_input, given_report, quiet: bool) -> Report:
+def _analyze_into(
+    input_path: bytes, report_path: bytes, given_input: Union[str, bytes], given_report: Union[str, bytes], quiet: bool
+) -> Report:
     outcome = call(input_path, report_path, quiet)
     if outcome.result != SUCCESS:
         raise analysis_error(outcome.error_line, input_path, report_path, given_input, given_report)

@@ -6,7 +6,10 @@ which belong to the whole process. To catch them, a call points both
 descriptors at files of its own and restores them afterwards. `CONSOLE_LOCK`
 serialises every call that does so; whatever other threads write to
 descriptor 1 or 2 meanwhile is held back and written out once the call has
-restored them.
+restored them, without the library's lines. Those are found as the library
+writes them; if C stdio is unbuffered (PYTHONUNBUFFERED does that) the
+library writes a line in pieces, and when another thread's output falls
+between the pieces the line cannot be told apart and is written out too.
 """
 from __future__ import annotations
 
@@ -83,9 +86,19 @@ def _cut(captured: bytes, line: bytes) -> Optional[bytes]:
     return None if at < 0 else captured[:at] + captured[at + len(line) :]
 
 
+# Writes of at most this many bytes to a pipe are never mixed with others.
+_PIPE_BUF = 4096
+
+
 def _write_all(descriptor: int, data: bytes) -> None:
+    """Writes data in pieces that end at a newline where they can and are
+    small enough that a pipe takes each whole: lines that other threads
+    write meanwhile then fall between lines of this output, not into them."""
     while data:
-        data = data[os.write(descriptor, data) :]
+        cut = data.rfind(b"\n", 0, _PIPE_BUF) + 1 if len(data) > _PIPE_BUF else len(data)
+        piece = data[: cut or _PIPE_BUF]
+        written = os.write(descriptor, piece)
+        data = data[written:]
 
 
 class _Redirect:
