@@ -2,13 +2,14 @@
 calls of analyze."""
 import errno
 import os
+import pathlib
 
 import pytest
 
 distributed = pytest.importorskip("distributed")
 
 from textfilecheck import AnalysisError, analyze  # noqa: E402
-from textfilecheck.dask import analyze_many  # noqa: E402
+from textfilecheck.dask import analyze_many, report_names  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -48,8 +49,7 @@ def test_fifty_files_equal_single_calls(tmp_path, client):
 
 def test_reports_written_into_a_folder_as_the_host_names_them(tmp_path, client):
     paths = make_texts(tmp_path, 5)
-    out = tmp_path / "reports"
-    out.mkdir()
+    out = tmp_path / "reports"  # made by analyze_many
     figures = analyze_many(paths, out, client=client)
     assert sorted(os.listdir(out)) == [f"text{index:02d}.txt.report" for index in range(5)]
     for path, entry in zip(paths, figures):
@@ -58,16 +58,31 @@ def test_reports_written_into_a_folder_as_the_host_names_them(tmp_path, client):
         assert (out / (os.path.basename(path) + ".report")).read_bytes() == single.read_bytes()
 
 
-def test_duplicate_names_are_refused_before_anything_runs(tmp_path, client):
-    paths = make_texts(tmp_path, 2)
+@pytest.mark.parametrize(
+    "inputs, message",
+    [
+        (["text00.txt", "text01.txt", "other/text01.txt"], "'.*/text01.txt' and '.*/other/text01.txt' have the same file name"),
+        (["text00.txt", "other/.."], "has no file name"),
+        (["text00.txt", "."], "has no file name"),
+    ],
+    ids=["same file name", "dot dot", "dot"],
+)
+def test_report_names_are_the_hosts_and_refused_before_anything_runs(tmp_path, client, inputs, message):
+    make_texts(tmp_path, 2)
     (tmp_path / "other").mkdir()
-    twin = tmp_path / "other" / "text01.txt"
-    twin.write_bytes(b"A twin.\n")
+    (tmp_path / "other" / "text01.txt").write_bytes(b"A twin.\n")
     out = tmp_path / "reports"
-    out.mkdir()
-    with pytest.raises(ValueError, match="text01.txt.report"):
-        analyze_many([*paths, twin], out, client=client)
-    assert os.listdir(out) == []
+    paths = [f"{tmp_path}/{name}" if name != "." else "." for name in inputs]
+    with pytest.raises(ValueError, match=message):
+        analyze_many(paths, out, client=client)
+    assert not out.exists()
+
+
+def test_report_names():
+    assert report_names(["a/b.txt", b"c/d/", pathlib.Path("e"), "f//"], "out") == [
+        b"out/b.txt.report", b"out/d.report", b"out/e.report", b"out/f.report"]
+    with pytest.raises(ValueError, match="'/' has no file name"):
+        report_names(["/"], "out")
 
 
 def test_a_failing_file_gives_its_error_in_its_place(tmp_path, client):

@@ -20,7 +20,7 @@ from typing import Any, Dict, Iterable, List, Optional, Union
 from . import AnalysisError, analyze
 from ._library import PathArgument, file_system_bytes
 
-__all__ = ["analyze_many", "analyze_to_figures", "report_names"]
+__all__ = ["analyze_many", "analyze_to_figures", "file_name_of", "report_names"]
 
 Figures = Dict[str, Any]
 
@@ -34,22 +34,38 @@ def analyze_to_figures(path: Union[str, bytes], report: Optional[bytes] = None) 
         return error
 
 
+def file_name_of(path: bytes) -> bytes:
+    """The last component of path, as the host program takes it to name a
+    report: trailing slashes do not count ("texts/" names texts), and "."
+    and ".." name nothing (b"")."""
+    end = len(path)
+    while end > 1 and path[end - 1 : end] == b"/":
+        end -= 1
+    name = path[:end].rsplit(b"/", 1)[-1]
+    return b"" if name in (b".", b"..") else name
+
+
 def report_names(paths: Iterable[PathArgument], output_dir: PathArgument) -> List[bytes]:
     """The report path of each input in output_dir, as the host program's
     `-d DIR` names them: the input's file name with ".report" added. Raises
-    ValueError, before anything runs, when two inputs have the same file
-    name, since their reports would overwrite each other."""
+    ValueError, before anything runs, when an input has no file name or two
+    inputs have the same one, since their reports would overwrite each
+    other."""
     folder = file_system_bytes(output_dir)
-    names = [os.path.basename(file_system_bytes(path)) + b".report" for path in paths]
-    seen: Dict[bytes, int] = {}
-    duplicates = []
-    for name in names:
-        seen[name] = seen.get(name, 0) + 1
-        if seen[name] == 2:
-            duplicates.append(os.fsdecode(name))
-    if duplicates:
-        raise ValueError("several inputs would write the same report: " + ", ".join(duplicates))
-    return [os.path.join(folder, name) for name in names]
+    first_with: Dict[bytes, PathArgument] = {}
+    reports = []
+    for path in paths:
+        name = file_name_of(file_system_bytes(path))
+        if not name:
+            raise ValueError(f"{os.fspath(path)!r} has no file name to name its report after")
+        if name in first_with:
+            raise ValueError(
+                f"{os.fspath(first_with[name])!r} and {os.fspath(path)!r} have the same file name; "
+                f"their reports would both be {os.fsdecode(os.path.join(folder, name + b'.report'))!r}"
+            )
+        first_with[name] = path
+        reports.append(os.path.join(folder, name + b".report"))
+    return reports
 
 
 def analyze_many(
@@ -59,8 +75,9 @@ def analyze_many(
     per file, and returns their figures (Report.as_dict()) in the order of
     paths. A file whose analysis fails has its AnalysisError in its place.
 
-    With output_dir the reports are written there, named as the host's
-    `-d DIR` names them (see report_names; duplicate names raise ValueError
+    With output_dir the reports are written there (the folder is made if
+    missing), named as the host's `-d DIR` names them (see report_names: an
+    input without a file name, or two with the same one, raise ValueError
     before any task is sent); without it each worker analyses into a
     temporary file. client is a dask.distributed.Client; None means the
     current default client (the last one created), and ValueError when
@@ -71,6 +88,9 @@ def analyze_many(
     if client is None:
         client = default_client()
     inputs = [os.fspath(path) for path in paths]
-    reports: List[Optional[bytes]] = list(report_names(inputs, output_dir)) if output_dir is not None else [None] * len(inputs)
+    reports: List[Optional[bytes]] = [None] * len(inputs)
+    if output_dir is not None:
+        reports = list(report_names(inputs, output_dir))
+        os.makedirs(output_dir, exist_ok=True)
     futures = client.map(analyze_to_figures, inputs, reports, pure=False)
     return client.gather(futures)
