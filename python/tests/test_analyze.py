@@ -84,6 +84,14 @@ def test_name_reaches_the_file_system_as_its_bytes(workdir, tea_report, name, ki
     assert os.fsencode(report.input_path) == name
 
 
+def test_vowels_without_consonants(workdir):
+    # The ratio divides by no consonant at all; the library prints 0.000.
+    (workdir / "vowels.txt").write_bytes(b"Aie oui.\n")
+    report = analyze("vowels.txt")
+    assert (report.vowels, report.consonants) == (6, 0)
+    assert (report.vowel_percentage, report.consonant_percentage, report.vowel_consonant_ratio) == (100.0, 0.0, 0.0)
+
+
 def test_a_zero_byte_in_a_name_is_refused(workdir):
     with pytest.raises(ValueError, match="null byte"):
         analyze("tea.txt\0.txt")

@@ -22,6 +22,11 @@ from .report import Report, ReportFormatError, parse_report
 
 __all__ = ["AnalysisError", "Report", "ReportFormatError", "analyze", "parse_report"]
 
+# Shown, and pickled, under the names users import them by.
+for _public in (AnalysisError, Report, ReportFormatError, parse_report):
+    _public.__module__ = __name__
+del _public
+
 try:
     __version__ = metadata.version("textfilecheck")
 except metadata.PackageNotFoundError:  # imported from a folder, not installed
