@@ -95,6 +95,6 @@ def test_a_failing_file_gives_its_error_in_its_place(tmp_path, client):
     assert isinstance(figures[3], AnalysisError) and figures[3].errno == errno.EISDIR
 
 
-def test_the_default_client_is_used(tmp_path, client):
+def test_the_default_client_and_a_gather_through_the_scheduler(tmp_path, client):
     paths = make_texts(tmp_path, 2)
-    assert analyze_many(paths) == [analyze(path).as_dict() for path in paths]
+    assert analyze_many(paths, direct=False) == [analyze(path).as_dict() for path in paths]
