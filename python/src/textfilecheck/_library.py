@@ -144,26 +144,28 @@ def call(input_path: bytes, report_path: bytes, quiet: bool) -> Outcome:
             _LIBC.fflush(None)
             captured = [redirect.restore() for redirect in redirects]
 
-    error_line = None
-    if result != SUCCESS:
-        paths = {"input": input_path, "report": report_path}
-        for format_, which in _ERROR_FORMATS:
-            line = format_.replace(b"%s", paths[which])
-            rest = _cut(captured[0], line)
-            if rest is not None:
-                error_line = line[:-1]
-                if quiet:
-                    captured[0] = rest
-                break
-    if quiet:
-        progress = (
-            b"Analyzing file: " + input_path + b"\nPlease wait...\n\n",
-            b"Analysis complete!\nReport saved to: " + report_path + b"\n",
-        )
-        for line in progress:
-            rest = _cut(captured[1], line)
-            if rest is not None:
-                captured[1] = rest
-        _write_all(1, captured[1])
-    _write_all(2, captured[0])
+        error_line = None
+        if result != SUCCESS:
+            paths = {"input": input_path, "report": report_path}
+            for format_, which in _ERROR_FORMATS:
+                line = format_.replace(b"%s", paths[which])
+                rest = _cut(captured[0], line)
+                if rest is not None:
+                    error_line = line[:-1]
+                    if quiet:
+                        captured[0] = rest
+                    break
+        # Still under the lock, so that what is written out here cannot fall
+        # into the files of the next call.
+        if quiet:
+            progress = (
+                b"Analyzing file: " + input_path + b"\nPlease wait...\n\n",
+                b"Analysis complete!\nReport saved to: " + report_path + b"\n",
+            )
+            for line in progress:
+                rest = _cut(captured[1], line)
+                if rest is not None:
+                    captured[1] = rest
+            _write_all(1, captured[1])
+        _write_all(2, captured[0])
     return Outcome(result, error_line)
