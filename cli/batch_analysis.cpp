@@ -136,8 +136,11 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         TerminalProgress progressLine(!options.quiet && IsTerminal(STANDARD_ERROR));
         const int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
         // Anything the library is to be told for a whole batch, such as its
-        // own number of threads, is set here, before any thread starts.
+        // own number of threads, is set here, before any thread starts: files
+        // side by side leave each call one thread, files one at a time give
+        // each call every processor.
         const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
+        SetEnvironmentDefault(LIBRARY_THREADS_VARIABLE, threadCount > 1 ? "1" : "auto");
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < threadCount; ++i) {
             try {

@@ -35,6 +35,14 @@ std::string ToDisplay(const NativeString& path);
 std::size_t LibraryPathBytes(const NativeString& path);
 NativeString FromAscii(const char* text);
 
+// Sets an environment variable of this process to value unless it is set
+// already: the user's own setting always wins.
+void SetEnvironmentDefault(const char* name, const char* value);
+
+// The library's cap on the threads of one call: it reads this variable at
+// every call. "auto" allows every online processor, "1" one thread.
+constexpr const char* LIBRARY_THREADS_VARIABLE = "TEXTFILECHECK_THREADS";
+
 // Opens the null device on any of descriptors 0, 1 and 2 that is closed, so
 // that no file the program opens later can take its place.
 void ReopenClosedStandardDescriptors();

@@ -74,6 +74,8 @@ std::size_t LibraryPathBytes(const NativeString& path) { return path.size(); }
 
 NativeString FromAscii(const char* text) { return text; }
 
+void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
 void ReopenClosedStandardDescriptors() {
     for (int descriptor = STANDARD_INPUT; descriptor <= STANDARD_ERROR; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;

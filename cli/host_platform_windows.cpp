@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -35,6 +36,14 @@ NativeString FromAscii(const char* text) {
     NativeString result;
     for (; *text != '\0'; ++text) result.push_back(static_cast<wchar_t>(*text));
     return result;
+}
+
+void SetEnvironmentDefault(const char* name, const char* value) {
+    // Both the C runtime's copy of the environment and the process's own,
+    // whichever the library reads.
+    if (std::getenv(name) != nullptr) return;
+    _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
 }
 
 void ReopenClosedStandardDescriptors() {

@@ -81,6 +81,8 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
     if (options.quiet) console = ConsoleTarget::NOWHERE;
     else if (reportToOutput) console = ConsoleTarget::STANDARD_ERROR;
 
+    // One file: the library may use every processor on it.
+    SetEnvironmentDefault(LIBRARY_THREADS_VARIABLE, "auto");
     std::int32_t result = TEXTFILECHECK_RESULT_FAILURE;
     {
         const ConsoleRedirect redirect(console);
