@@ -1,36 +1,125 @@
 #include "command.h"
 
 #include <cstdio>
+#include <thread>
 
+#include "host_messages.h"
+#include "option_parser.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace textfilecheck_cli {
 
 namespace {
 
-constexpr const char* USAGE = "Usage: textfilecheck INPUT REPORT\n";
+enum OptionId { OPTION_HELP, OPTION_VERSION, OPTION_QUIET, OPTION_FORCE, OPTION_FOLDER, OPTION_JOBS };
+
+// clang-format off
+const std::vector<OptionSpec> OPTIONS = {
+    {OPTION_HELP,    'h', "help",       false},
+    {OPTION_VERSION, 'V', "version",    false},
+    {OPTION_QUIET,   'q', "quiet",      false},
+    {OPTION_FORCE,   'f', "force",      false},
+    {OPTION_FOLDER,  'd', "output-dir", true},
+    {OPTION_JOBS,    'j', "jobs",       true},
+};
+// clang-format on
+
+constexpr unsigned MAX_JOBS = 1024;
+
+constexpr const char* HELP_TEXT =
+    "Usage: textfilecheck [OPTION]... INPUT REPORT\n"
+    "  or:  textfilecheck [OPTION]... -d DIR INPUT...\n"
+    "Write a statistics report of the text file INPUT into the file REPORT, or,\n"
+    "with -d, one report per INPUT into DIR, named after INPUT with .report added.\n"
+    "An INPUT of - reads standard input; a REPORT of - writes the report alone to\n"
+    "standard output, and the progress lines to standard error.\n"
+    "\n"
+    "  -d, --output-dir=DIR  write one report per INPUT into DIR (made if missing)\n"
+    "  -j, --jobs=N          with -d, run up to N analyses at once (default: the\n"
+    "                          number of online processors; 1 runs them in order)\n"
+    "  -f, --force           replace a REPORT that exists and is not a report\n"
+    "  -q, --quiet           write no progress lines to standard output\n"
+    "  -h, --help            display this help and exit\n"
+    "  -V, --version         output version information and exit\n"
+    "  --                    end of the options: what follows are file names\n"
+    "\n"
+    "An existing REPORT that is neither empty nor a report is not replaced\n"
+    "without --force.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every report was written\n"
+    "  1  an analysis failed or a file was refused (the reason is on standard error)\n"
+    "  2  wrong options or operands\n"
+    "\n"
+    "Full documentation, with the limits of the counting: man 1 textfilecheck\n";
+
+constexpr const char* LICENCE_LINE = "Copyright (c) 2026 The textfilecheck developers. MIT License.\n";
+
+// A positive decimal number of at most MAX_JOBS, or 0.
+unsigned ParseJobs(const NativeString& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    unsigned value = 0;
+    for (const NativeChar c : text) {
+        if (c < static_cast<NativeChar>('0') || c > static_cast<NativeChar>('9')) return 0;
+        value = value * 10 + static_cast<unsigned>(c - static_cast<NativeChar>('0'));
+    }
+    return value <= MAX_JOBS ? value : 0;
+}
+
+unsigned OnlineProcessors() {
+    const unsigned count = std::thread::hardware_concurrency();
+    return count == 0 ? 1 : count;
+}
 
 }  // namespace
 
-int RunCommand(const std::vector<std::u16string>& arguments, Analysis analyse) {
-    if (arguments.size() == 1 && arguments[0] == u"--help") {
-        std::printf("%s", USAGE);
-        std::printf(
-            "Analyses the text file INPUT and writes a statistics report to REPORT.\n"
-            "Exit status: 0 when the report was written, 1 when the analysis failed,\n"
-            "2 when the arguments are wrong.\n");
-        return EXIT_ANALYSED;
+int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
+    ReopenClosedStandardDescriptors();
+    const ParsedArguments<NativeChar> parsed = ParseArguments(OPTIONS, arguments);
+
+    // As with getopt's callers, --help or --version acts as soon as it is
+    // read, before whatever follows it.
+    for (const ParsedOption<NativeChar>& option : parsed.options) {
+        if (option.id == OPTION_HELP) {
+            std::fputs(HELP_TEXT, stdout);
+            return FinishStandardOutput(EXIT_ANALYSED);
+        }
+        if (option.id == OPTION_VERSION) {
+            std::printf("textfilecheck %s\n%s", TEXTFILECHECK_VERSION, LICENCE_LINE);
+            return FinishStandardOutput(EXIT_ANALYSED);
+        }
     }
-    if (arguments.size() == 1 && arguments[0] == u"--version") {
-        std::printf("textfilecheck %s\n", TEXTFILECHECK_VERSION);
-        return EXIT_ANALYSED;
+    if (parsed.error != ParseError::NONE) return UsageError(DescribeParseError(parsed, ToDisplay));
+
+    CommandOptions options;
+    for (const ParsedOption<NativeChar>& option : parsed.options) {
+        switch (option.id) {
+        case OPTION_QUIET: options.quiet = true; break;
+        case OPTION_FORCE: options.force = true; break;
+        case OPTION_FOLDER:
+            options.toFolder = true;
+            options.folder = option.argument;
+            break;
+        case OPTION_JOBS:
+            options.jobs = ParseJobs(option.argument);
+            if (options.jobs == 0)
+                return UsageError("invalid number of jobs: " + Quoted(option.argument) + " (1 to 1024)");
+            break;
+        default: break;
+        }
     }
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "%s", USAGE);
-        return EXIT_USAGE;
+    if (options.jobs == 0) options.jobs = OnlineProcessors();
+
+    const std::vector<NativeString>& operands = parsed.operands;
+    if (options.toFolder) {
+        if (options.folder.empty()) return UsageError("the output directory must not be empty");
+        if (operands.empty()) return UsageError("missing INPUT operand");
+        return FinishStandardOutput(RunBatchAnalysis(operands, options, analyse));
     }
-    const std::int32_t result = analyse(arguments[0].c_str(), arguments[1].c_str());
-    return result == TEXTFILECHECK_RESULT_SUCCESS ? EXIT_ANALYSED : EXIT_FAILED;
+    if (operands.empty()) return UsageError("missing operand");
+    if (operands.size() == 1) return UsageError("missing REPORT operand after " + Quoted(operands[0]));
+    if (operands.size() > 2) return UsageError("extra operand " + Quoted(operands[2]));
+    return FinishStandardOutput(RunSingleAnalysis(operands[0], operands[1], options, analyse));
 }
 
 }  // namespace textfilecheck_cli

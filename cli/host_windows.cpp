@@ -1,4 +1,4 @@
-// textfilecheck INPUT REPORT on Windows: loads TextFileCheck.dll from the
+// textfilecheck on Windows: loads TextFileCheck.dll from the
 // program's own folder with LoadLibraryW and calls the TextFileCheck that
 // GetProcAddress finds there, as a host program on the device does.
 // Built with -municode: wmain receives the arguments as UTF-16, whatever the
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "host_platform.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace {
@@ -33,29 +34,22 @@ std::wstring ProgramFolder() {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// The path in the ANSI code page, the form in which the library shows paths.
-std::string Ansi(const std::wstring& path) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return std::string();
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(static_cast<std::size_t>(size) - 1);
-    return narrow;
-}
-
-// Loads the library for this one analysis and unloads it afterwards. A
+// Loads the library for this one analysis and unloads it afterwards (the
+// threads of a batch share one loaded copy, which stays loaded while any of
+// them holds it). A
 // library that cannot be loaded, or that lacks the entry point, is a failed
 // analysis with its own error line.
 std::int32_t LoadAndAnalyse(const char16_t* inputPath, const char16_t* outputPath) {
     const std::wstring libraryPath = ProgramFolder() + LIBRARY_FILE;
     const HMODULE library = LoadLibraryW(libraryPath.c_str());
     if (library == nullptr) {
-        std::fprintf(stderr, "Error: Cannot load library '%s'\n", Ansi(libraryPath).c_str());
+        std::fprintf(stderr, "Error: Cannot load library '%s'\n", textfilecheck_cli::ToDisplay(libraryPath).c_str());
         return TEXTFILECHECK_RESULT_FAILURE;
     }
     const FARPROC entry = GetProcAddress(library, ENTRY_NAME);
     if (entry == nullptr) {
-        std::fprintf(stderr, "Error: Library '%s' has no function %s\n", Ansi(libraryPath).c_str(), ENTRY_NAME);
+        std::fprintf(stderr, "Error: Library '%s' has no function %s\n",
+                     textfilecheck_cli::ToDisplay(libraryPath).c_str(), ENTRY_NAME);
         FreeLibrary(library);
         return TEXTFILECHECK_RESULT_FAILURE;
     }
@@ -69,10 +63,6 @@ std::int32_t LoadAndAnalyse(const char16_t* inputPath, const char16_t* outputPat
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring argument = argv[i];
-        arguments.emplace_back(argument.begin(), argument.end());  // wchar_t is UTF-16 on Windows
-    }
+    const std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return textfilecheck_cli::RunCommand(arguments, LoadAndAnalyse);
 }

@@ -121,10 +121,11 @@ if(CMAKE_CROSSCOMPILING AND NOT DEFINED CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MOD
     set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
 
-# Suggested extra arguments for gtest_discover_tests(): listing the tests
-# starts the test executable, through the emulator when cross compiling.
+# The arguments tests/CMakeLists.txt gives gtest_discover_tests(): listing
+# the tests starts the test executable, through the emulator (slower) when
+# cross compiling.
 if(CMAKE_CROSSCOMPILING)
     set(TEXTFILECHECK_GTEST_DISCOVER_ARGS DISCOVERY_TIMEOUT 120)
 else()
-    set(TEXTFILECHECK_GTEST_DISCOVER_ARGS DISCOVERY_TIMEOUT 30)
+    set(TEXTFILECHECK_GTEST_DISCOVER_ARGS DISCOVERY_TIMEOUT 60)
 endif()

@@ -17,10 +17,17 @@ static void Widen(const char* narrow, char16_t* wide, size_t capacity) {
     wide[i] = 0;
 }
 
+/* The console's error formats are C string literals as well. */
+static const char* const ERROR_FORMATS[] = {
+    TEXTFILECHECK_ERROR_OPEN_INPUT,   TEXTFILECHECK_ERROR_CREATE_REPORT, TEXTFILECHECK_ERROR_READ_INPUT,
+    TEXTFILECHECK_ERROR_WRITE_REPORT, TEXTFILECHECK_ERROR_NO_MEMORY,
+};
+
 int main(int argc, char** argv) {
     char inputName[512], reportName[512], line[256];
     char16_t input[512], report[512];
     int failures = 0, sawWords = 0;
+    size_t i;
     FILE* file;
     if (argc != 2) return 2;
     snprintf(inputName, sizeof inputName, "%s/c_abi_input.txt", argv[1]);
@@ -42,5 +49,10 @@ int main(int argc, char** argv) {
     }
     failures += Check(sawWords, "report counts three words");
     failures += Check(TextFileCheck(u"", report) == TEXTFILECHECK_RESULT_FAILURE, "failure result");
+    for (i = 0; i < sizeof ERROR_FORMATS / sizeof ERROR_FORMATS[0]; ++i) {
+        const char* end = strstr(ERROR_FORMATS[i], "'%s'\n");
+        failures += Check(strncmp(ERROR_FORMATS[i], "Error: ", 7) == 0 && end != NULL && end[5] == '\0',
+                          "error format: \"Error: \", then the path quoted, then the newline");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -24,7 +24,55 @@ TEST(ComputeDerivedMetrics, EmptyRecordGivesZeroEverywhere) {
           m.readingEase, m.spacesPerTab, m.vocabularyDiversity, m.uppercasePercentage, m.lowercasePercentage,
           m.vowelPercentage, m.consonantPercentage, m.vowelConsonantRatio})
         EXPECT_EQ(value, 0.0);
+    for (Count count : {m.nonBlankLines, m.letters, m.vowelsAndConsonants, m.parenthesisPairs, m.bracketPairs,
+                        m.bracePairs, m.totalBracketPairs})
+        EXPECT_EQ(count, 0);
+    for (double share : m.topCharPercentages) EXPECT_EQ(share, 0.0);
     EXPECT_EQ(ClassifyReadingLevel(m.readingEase), ReadingLevel::VeryDifficult);
+}
+
+TEST(ComputeDerivedMetrics, SumsAndPairCounts) {
+    auto stats = Record();
+    stats->totalLines = 9;
+    stats->blankLines = 2;
+    stats->upperCount = 3;
+    stats->lowerCount = 40;
+    stats->vowelCount = 17;
+    stats->consonantCount = 26;
+    // Pairs are the smaller of the two counts, whichever side it is on.
+    stats->openParenCount = 5;
+    stats->closeParenCount = 2;
+    stats->openBracketCount = 1;
+    stats->closeBracketCount = 4;
+    stats->openBraceCount = 3;
+    stats->closeBraceCount = 3;
+    // The total halves all six together (odd: rounded down), so it is not
+    // the sum of the three pair counts: 7 + 8 + 6 = 21 brackets, 10 pairs.
+    stats->bracketCount = 21;
+    const DerivedMetrics m = ComputeDerivedMetrics(*stats);
+    EXPECT_EQ(m.nonBlankLines, 7);
+    EXPECT_EQ(m.letters, 43);
+    EXPECT_EQ(m.vowelsAndConsonants, 43);
+    EXPECT_EQ(m.parenthesisPairs, 2);
+    EXPECT_EQ(m.bracketPairs, 1);
+    EXPECT_EQ(m.bracePairs, 3);
+    EXPECT_EQ(m.totalBracketPairs, 10);
+}
+
+TEST(ComputeDerivedMetrics, TopCharacterPercentagesOfEveryByteExamined) {
+    auto stats = Record();
+    stats->totalCharsWithSpaces = 161;
+    stats->rankedChars = 2;
+    stats->topChars[0] = 'a';
+    stats->topCharCounts[0] = 137;
+    stats->topChars[1] = 'A';
+    stats->topCharCounts[1] = 23;
+    const DerivedMetrics m = ComputeDerivedMetrics(*stats);
+    // The count is multiplied by 100 before the division, as every
+    // percentage of the report is.
+    EXPECT_EQ(m.topCharPercentages[0], 137 * 100.0 / 161.0);
+    EXPECT_EQ(m.topCharPercentages[1], 23 * 100.0 / 161.0);
+    for (int slot = 2; slot < RANKING_SIZE; ++slot) EXPECT_EQ(m.topCharPercentages[slot], 0.0) << slot;
 }
 
 struct EaseCase {

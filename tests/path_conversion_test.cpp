@@ -1,6 +1,7 @@
 // UTF-16 paths to the narrow form the file functions take.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/path_conversion.h"
@@ -19,27 +20,45 @@ std::string Narrow(const char16_t* path, std::size_t capacity = 64, std::size_t*
     return buffer;
 }
 
+// One row of a conversion table: the UTF-16 path, its narrow form as shown,
+// and whether that form is the path itself (only then may it be opened).
+struct Form {
+    const char16_t* wide;
+    std::string narrow;
+    bool exact;
+};
+
+void ExpectForms(const Form* begin, const Form* end) {
+    for (const Form* row = begin; row != end; ++row) {
+        EXPECT_EQ(Narrow(row->wide), row->narrow) << "row " << (row - begin);
+        EXPECT_EQ(PathConvertsExactly(row->wide), row->exact) << "row " << (row - begin);
+    }
+}
+
 #ifdef _WIN32
 // On Windows the narrow form is the ANSI code page, which the test run sets
-// to 1252: one byte per character, and '?' for a character it lacks. There
-// are no escaped raw bytes (Windows names are UTF-16): a lone surrogate of
-// any kind becomes '?'.
+// to 1252: one byte per character, and '?' for a character it lacks, never a
+// look-alike. There are no escaped raw bytes (Windows names are UTF-16): a
+// lone surrogate of any kind becomes '?'.
 TEST(ConvertPathToNarrow, AnsiCodePageForms) {
     ASSERT_EQ(GetACP(), 1252u) << "the expected bytes are those of code page 1252";
     // clang-format off
-    const std::pair<const char16_t*, std::string> cases[] = {
-        {u"plain/ascii.txt", "plain/ascii.txt"},
-        {u"caf\u00E9", "caf\xE9"},
-        {u"\u20AC5", "\x80" "5"},       // the euro sign: 1252, not Latin-1
-        {u"\u4E2D\u6587", "??"},         // not in the code page
-        {u"raw\xDCFF\xDC80", "raw??"},   // lone surrogates, even in the escape range
-        {u"lone\xD800x", "lone?x"},
-        {u"lone\xDC10x", "lone?x"},
-        {u"end\xD83D", "end?"},
-        {u"", ""},
+    const Form cases[] = {
+        {u"plain/ascii.txt", "plain/ascii.txt", true},
+        {u"caf\u00E9", "caf\xE9", true},
+        {u"\u20AC5", "\x80" "5", true},           // the euro sign: 1252, not Latin-1
+        {u"\u4E2D\u6587", "??", false},           // not in the code page
+        {u"a\uFF0Fb", "a?b", false},              // fullwidth solidus: best fit would make it '/'
+        {u"a\uFF3Cb", "a?b", false},              // fullwidth reverse solidus: best fit '\'
+        {u"\u0100x", "?x", false},                // A-macron: best fit would make it 'A'
+        {u"raw\xDCFF\xDC80", "raw??", false},     // lone surrogates, even in the escape range
+        {u"lone\xD800x", "lone?x", false},
+        {u"lone\xDC10x", "lone?x", false},
+        {u"end\xD83D", "end?", false},
+        {u"", "", true},
     };
     // clang-format on
-    for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
+    ExpectForms(std::begin(cases), std::end(cases));
 
     // A character outside the Basic Multilingual Plane: default characters
     // only (one per character or one per surrogate, as the system chooses).
@@ -47,23 +66,33 @@ TEST(ConvertPathToNarrow, AnsiCodePageForms) {
     EXPECT_FALSE(emoji.empty());
     EXPECT_LE(emoji.size(), 2u);
     EXPECT_EQ(emoji.find_first_not_of('?'), std::string::npos) << emoji;
+    EXPECT_FALSE(PathConvertsExactly(u"\U0001F600"));
 }
 #else
 TEST(ConvertPathToNarrow, Utf8Forms) {
     // clang-format off
-    const std::pair<const char16_t*, std::string> cases[] = {
-        {u"plain/ascii.txt", "plain/ascii.txt"},
-        {u"caf\u00E9", "caf\xC3\xA9"},                      // two bytes
-        {u"\u4E2D\u6587", "\xE4\xB8\xAD\xE6\x96\x87"},       // three bytes each
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},                 // surrogate pair, four bytes
-        {u"raw\xDCFF\xDC80", "raw\xFF\x80"},                 // escaped raw bytes
-        {u"lone\xD800x", "lone?x"},                          // lone high surrogate
-        {u"lone\xDC10x", "lone?x"},                          // lone low surrogate outside the escapes
-        {u"end\xD83D", "end?"},                              // high surrogate at the end
-        {u"", ""},
+    const Form cases[] = {
+        {u"plain/ascii.txt", "plain/ascii.txt", true},
+        {u"caf\u00E9", "caf\xC3\xA9", true},                        // two bytes
+        {u"\u4E2D\u6587", "\xE4\xB8\xAD\xE6\x96\x87", true},         // three bytes each
+        {u"\U0001F600", "\xF0\x9F\x98\x80", true},                   // surrogate pair, four bytes
+        // The edges between lengths: the last character of each length and the first of the next.
+        {u"\u007F\u0080", "\x7F\xC2\x80", true},
+        {u"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80", true},
+        {u"\uFFFF\U00010000", "\xEF\xBF\xBF\xF0\x90\x80\x80", true},
+        {u"\U0010FFFF", "\xF4\x8F\xBF\xBF", true},                   // the last character of all
+        {u"raw\xDCFF\xDC80", "raw\xFF\x80", true},                   // escaped raw bytes
+        // A lone surrogate outside the escapes has no UTF-8 form: shown as
+        // '?', but "lone?x" is another file's name.
+        {u"lone\xD800x", "lone?x", false},                           // lone high surrogate
+        {u"lone\xDC10x", "lone?x", false},                           // lone low surrogate outside the escapes
+        {u"lone\xDC7F\xDD00x", "lone??x", false},                    // just below and above the escapes
+        {u"end\xD83D", "end?", false},                               // high surrogate at the end
+        {u"\xDE00\xD800", "??", false},                              // low before high: no pair
+        {u"", "", true},
     };
     // clang-format on
-    for (const auto& [wide, expected] : cases) EXPECT_EQ(Narrow(wide), expected);
+    ExpectForms(std::begin(cases), std::end(cases));
 }
 #endif
 
@@ -71,6 +100,7 @@ TEST(ConvertPathToNarrow, NullIsEmpty) {
     std::size_t total = 99;
     EXPECT_EQ(Narrow(nullptr, 64, &total), "");
     EXPECT_EQ(total, 0u);
+    EXPECT_TRUE(PathConvertsExactly(nullptr));
 }
 
 TEST(ConvertPathToNarrow, ReportsFullLengthAndNeverSplitsACharacter) {

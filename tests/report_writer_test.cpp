@@ -11,17 +11,11 @@
 #include "report/report_writer.h"
 #include "support/scan_helpers.h"
 
-#ifndef TEXTFILECHECK_GOLDEN_DIR
-#error "TEXTFILECHECK_GOLDEN_DIR must name the folder of the golden reports"
-#endif
-
 namespace textfilecheck {
 namespace {
 
-using testing::ReadFile;
+using testing::Golden;
 using testing::ReportFor;
-
-std::string Golden(const std::string& name) { return ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/" + name); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -137,6 +131,32 @@ TEST(WriteReport, ScoreThatPrintsNinetyIsStillEasy) {
     const std::string report = ReportForRecord(*stats);
     EXPECT_TRUE(HasLine(report, "  Flesch Reading Ease:      90.00 (0=hard, 100=easy)"));
     EXPECT_TRUE(HasLine(report, "  Reading Level:            Easy (6th grade)"));
+}
+
+// Figures whose last decimal a slip in the arithmetic or in the rounding
+// would change: each input with one line of its report.
+TEST(WriteReport, FiguresOnTiesAndNearTies) {
+    struct Case {
+        std::string input;
+        std::string line;
+    };
+    const Case cases[] = {
+        // 23 of 160 letters: 2300 / 160 is the tie 14.375 exactly, printed
+        // 14.38; 23 / 160 * 100 would be 14.374999999999998 and print 14.37.
+        {std::string(23, 'A') + " " + std::string(137, 'a') + "\n", "  Uppercase Percentage:    14.38%"},
+        {std::string(23, 'A') + " " + std::string(137, 'a') + "\n", "  Lowercase Percentage:    85.62%"},
+        // 23 of 160 characters read, the newline included: the same tie in
+        // the listing of the most frequent characters.
+        {std::string(23, 'A') + std::string(136, 'b') + "\n", "  2. 'A':                 14.38% (23 times)"},
+        // 1 of 800 letters: the tie 0.125 goes to the even 0.12, never 0.13.
+        {"A" + std::string(799, 'a') + "\n", "  Uppercase Percentage:    0.12%"},
+        // One vowel, sixteen consonants: the tie 0.0625 at three decimals.
+        {"abcdfghjklmnpqrst\n", "  Vowel/Consonant Ratio:   0.062"},
+        {"abcdfghjklmnpqrst\n", "  Vowel Percentage:        5.88%"},
+        // 1 of 3 words unique: 33.333...
+        {"tea tea tea\n", "  Vocabulary Diversity:     33.33% (unique/total words)"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(HasLine(ReportFor(c.input), c.line)) << c.line;
 }
 
 TEST(WriteReport, CountsBeyondThirtyTwoBitsPrintWhole) {

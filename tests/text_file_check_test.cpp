@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,10 +151,18 @@ TEST_F(TextFileCheckTest, ExistingReportIsRewrittenAndRunsRepeat) {
     EXPECT_EQ(ReadFile(report), first);
 }
 
-// A path of n bytes made of a folder name padded out with 'd's.
+// A path of n bytes: the scratch folder, then names of 'd's, at most 200
+// bytes each, so that a file system would take every piece of it.
 std::string PathOfLength(const ScratchFolder& folder, std::size_t length) {
-    const std::string prefix = folder.root() + "/";
-    return prefix + std::string(length - prefix.size(), 'd');
+    std::string path = folder.root() + "/";
+    while (length - path.size() > 201) path += std::string(200, 'd') + "/";
+    return path + std::string(length - path.size(), 'd');
+}
+
+// Creates the file at path, and the folders on the way to it.
+void WriteFileAndFolders(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, bytes);
 }
 
 TEST_F(TextFileCheckTest, PathOf199BytesFits) {
@@ -162,22 +171,30 @@ TEST_F(TextFileCheckTest, PathOf199BytesFits) {
     EXPECT_EQ(Call(longInput, report).result, 999);
 }
 
-TEST_F(TextFileCheckTest, OverlongInputPathRefusedWhole) {
-    const std::string longInput = PathOfLength(folder, 200);
-    WriteFile(longInput, "too long\n");
-    const Outcome outcome = Call(longInput, report);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + longInput + "'\n");
-    EXPECT_FALSE(FileExists(report));
-}
-
-TEST_F(TextFileCheckTest, OverlongReportPathCreatesNothing) {
+// A refused path is shown whole in its message, up to the longest path
+// Linux opens at all; the input exists, so only its length refuses it.
+TEST_F(TextFileCheckTest, OverlongPathsRefusedAndShownWhole) {
     WriteFile(input, "x\n");
-    const std::string longReport = PathOfLength(folder, 250);
-    const Outcome outcome = Call(input, longReport);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.err, "Error: Cannot create output file '" + longReport + "'\n");
-    EXPECT_FALSE(FileExists(longReport));
+    for (const std::size_t length : {200, 250, 300, 4000}) {
+        const std::string longPath = PathOfLength(folder, length);
+        ASSERT_EQ(longPath.size(), length);
+#ifndef _WIN32
+        // Windows, and Wine, open no path longer than 259 characters.
+        WriteFileAndFolders(longPath, "too long\n");
+#endif
+        const Outcome refusedInput = Call(longPath, report);
+        EXPECT_EQ(refusedInput.result, 1) << length;
+        EXPECT_EQ(refusedInput.out, "") << length;
+        EXPECT_EQ(refusedInput.err, "Error: Cannot open file '" + longPath + "'\n") << length;
+        EXPECT_FALSE(FileExists(report)) << length;
+
+        const std::string longReport = longPath + ".r";
+        const Outcome refusedReport = Call(input, longReport);
+        EXPECT_EQ(refusedReport.result, 1) << length;
+        EXPECT_EQ(refusedReport.out, "") << length;
+        EXPECT_EQ(refusedReport.err, "Error: Cannot create output file '" + longReport + "'\n") << length;
+        EXPECT_FALSE(FileExists(longReport)) << length;
+    }
 }
 
 TEST_F(TextFileCheckTest, MultiByteCharactersCountTowardsTheLimit) {
@@ -228,6 +245,21 @@ TEST_F(TextFileCheckTest, ReportNamingTheInputIsRefused) {
     }
 }
 
+// Only a regular file would be emptied: a device may be both input and
+// report, and the call reads the empty input and writes the report away.
+TEST_F(TextFileCheckTest, NullDeviceAsInputAndReportIsNoSameFile) {
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    const Outcome outcome = Call(device, device);
+    EXPECT_EQ(outcome.result, 999);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "Analyzing file: " + device +
+                               "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + device + "\n");
+}
+
 TEST_F(TextFileCheckTest, DirectoryInputCannotBeOpened) {
     const Outcome outcome = Call(folder.root(), report);
     EXPECT_EQ(outcome.result, 1);
@@ -244,6 +276,9 @@ TEST_F(TextFileCheckTest, ReadErrorIsAFailure) {
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.out, "Analyzing file: /proc/self/mem\nPlease wait...\n\n");
     EXPECT_EQ(outcome.err, "Error: Cannot read file '/proc/self/mem'\n");
+    // No partial report: the file exists, as opened, and stays empty.
+    EXPECT_TRUE(FileExists(report));
+    EXPECT_EQ(ReadFile(report), "");
 }
 
 TEST_F(TextFileCheckTest, WriteErrorIsAFailure) {
@@ -277,6 +312,68 @@ TEST_F(TextFileCheckTest, EscapedBytesReachTheFileSystem) {
     EXPECT_EQ(result, 999);
     EXPECT_EQ(out.substr(0, out.find('\n')), "Analyzing file: " + rawName);
     EXPECT_NE(ReadReport(report).find("File: " + rawName + "\n"), std::string::npos);
+}
+
+// A name whose conversion is not exact: a character shown as '?' (or, with
+// the system's look-alikes, as another character) would open another file.
+struct InexactName {
+    const char* why;
+    std::u16string wide;  // inside the scratch folder
+    std::string shown;    // in the error line
+    std::string decoy;    // the file that a replacement would name; empty if none can exist
+};
+
+std::vector<InexactName> InexactNames() {
+#ifdef _WIN32
+    // Code page 1252. Wine's and Windows' best fit would map the fullwidth
+    // solidus to '/', its reverse to '\\' and A-macron to 'A'.
+    return {
+        {"fullwidth solidus", u"sub\uFF0Fvictim.txt", "sub?victim.txt", "sub/victim.txt"},
+        {"fullwidth reverse solidus", u"sub\uFF3Cvictim.txt", "sub?victim.txt", "sub/victim.txt"},
+        {"A-macron", u"\u0100victim.txt", "?victim.txt", "Avictim.txt"},
+        {"CJK character", u"\u4E2Dvictim.txt", "?victim.txt", ""},
+        {"lone high surrogate", u"victim\xD800.txt", "victim?.txt", ""},
+    };
+#else
+    return {
+        {"lone high surrogate", u"victim\xD800.txt", "victim?.txt", "victim?.txt"},
+        {"lone low surrogate below the escapes", u"victim\xDC7F.txt", "victim?.txt", "victim?.txt"},
+        {"high surrogate at the end", u"victim\xDBFF", "victim?", "victim?"},
+    };
+#endif
+}
+
+TEST_F(TextFileCheckTest, InexactNameIsRefusedAndTouchesNoFile) {
+    const std::string text = "Tea is ready.\n";
+    WriteFile(input, text);
+    std::filesystem::create_directory(folder.Path("sub"));
+    const std::u16string folderWide = Utf16(folder.root() + "/");
+    for (const InexactName& name : InexactNames()) {
+        const std::u16string wide = folderWide + name.wide;
+        const std::string shown = folder.Path(name.shown);
+        const std::string decoy = name.decoy.empty() ? "" : folder.Path(name.decoy);
+
+        // As the input: refused even when the decoy exists and reads well.
+        if (!decoy.empty()) WriteFile(decoy, text);
+        const Outcome asInput = Call(wide.c_str(), Utf16(report).c_str());
+        EXPECT_EQ(asInput.result, 1) << name.why;
+        EXPECT_EQ(asInput.out, "") << name.why;
+        EXPECT_EQ(asInput.err, "Error: Cannot open file '" + shown + "'\n") << name.why;
+        EXPECT_FALSE(FileExists(report)) << name.why;
+
+        // As the report: the decoy keeps its contents, nothing is created.
+        if (!decoy.empty()) WriteFile(decoy, "keep me");
+        const Outcome asReport = Call(Utf16(input).c_str(), wide.c_str());
+        EXPECT_EQ(asReport.result, 1) << name.why;
+        EXPECT_EQ(asReport.out, "") << name.why;
+        EXPECT_EQ(asReport.err, "Error: Cannot create output file '" + shown + "'\n") << name.why;
+        if (!decoy.empty()) {
+            EXPECT_EQ(ReadFile(decoy), "keep me") << name.why;
+            std::remove(decoy.c_str());
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 2) << name.why;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path("sub"))) << name.why;
+    }
 }
 
 }  // namespace

@@ -1,36 +1,27 @@
 // The scanner's counters, pinned on small inputs. Each row lists only the
 // fields it is about; every row also checks the identities that any finished
-// scan must satisfy.
+// scan must satisfy (support/finished_scan_checks, which the fuzzer applies
+// too).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/finished_scan_checks.h"
+#include "support/record_fields.h"
 #include "support/scan_helpers.h"
 
 namespace textfilecheck {
 namespace {
 
+using testing::FieldValue;
 using testing::ScanBytes;
-
-struct Field {
-    const char* name;
-    Count TextStatistics::*member;
-};
-// clang-format off
-#define FIELD(name) Field{#name, &TextStatistics::name}
-// clang-format on
-
-struct Expected {
-    Field field;
-    Count value;
-};
 
 struct ScanCase {
     const char* name;
     std::string input;
-    std::vector<Expected> expected;
+    std::vector<FieldValue> expected;
     std::vector<std::string> words;  // the word table in first-seen order, when given
 };
 
@@ -162,36 +153,15 @@ void PrintTo(const ScanCase& row, std::ostream* os) { *os << row.name; }
 
 class ScanTextCase : public ::testing::TestWithParam<ScanCase> {};
 
-void ExpectFinishedScanIdentities(const TextStatistics& s) {
-    Count histogram = 0;
-    for (Count count : s.charFrequency) histogram += count;
-    EXPECT_EQ(s.totalChars, s.upperCount + s.lowerCount + s.digitCount + s.specialCount);
-    EXPECT_EQ(s.totalChars, histogram);
-    EXPECT_EQ(s.wordChars, s.upperCount + s.lowerCount + s.digitCount);
-    EXPECT_EQ(s.whitespaceCount, s.tabCount + s.spaceCount);
-    EXPECT_EQ(s.bracketCount, s.openParenCount + s.closeParenCount + s.openBracketCount + s.closeBracketCount +
-                                  s.openBraceCount + s.closeBraceCount);
-    EXPECT_LE(s.vowelCount + s.consonantCount, s.upperCount + s.lowerCount);
-    EXPECT_LE(s.contractionCount, s.apostropheCount);
-    EXPECT_LE(s.blankLines, s.totalLines);
-    const Count marks = s.periodCount + s.questionCount + s.exclamationCount;
-    EXPECT_EQ(s.totalSentences, marks == 0 && s.totalWords > 0 ? 1 : marks);
-    EXPECT_LT(s.shortestLine, SHORTEST_LINE_START);
-    EXPECT_EQ(s.shortestWord == 0, s.longestWord == 0);
-    EXPECT_LE(s.shortestWord, s.longestWord);
-    EXPECT_LE(s.longestWord, 79);
-    EXPECT_LE(s.longestLine, 78);
-}
-
 TEST_P(ScanTextCase, CountsAsDocumented) {
     const ScanCase& row = GetParam();
     const auto stats = ScanBytes(row.input);
-    for (const Expected& expected : row.expected)
+    for (const FieldValue& expected : row.expected)
         EXPECT_EQ(stats.get()->*expected.field.member, expected.value) << "field " << expected.field.name;
     std::vector<std::string> words;
     for (Count i = 0; i < stats->uniqueWords; ++i) words.emplace_back(stats->words[i].text);
     EXPECT_EQ(words, row.words);
-    ExpectFinishedScanIdentities(*stats);
+    EXPECT_EQ(testing::FinishedRecordViolations(*stats, row.input.size()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ScanTextCase, ::testing::ValuesIn(Cases()),

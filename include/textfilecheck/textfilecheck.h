@@ -33,6 +33,27 @@
 /* Result of a call that did no analysis or could not finish it. */
 #define TEXTFILECHECK_RESULT_FAILURE 1
 
+/*
+ * The lines a failed call writes to standard error, as printf formats of the
+ * path they name (shown as it converts, '?' for what did not). The library
+ * prints exactly these; the README and TextFileCheck(3) are checked against
+ * them.
+ */
+/* The input is missing, unreadable, a directory, its path too long or not
+ * exactly convertible. No report file is touched. */
+#define TEXTFILECHECK_ERROR_OPEN_INPUT "Error: Cannot open file '%s'\n"
+/* The report cannot be created, its path is too long or not exactly
+ * convertible, or it names the input file itself (a regular file, not a
+ * device). */
+#define TEXTFILECHECK_ERROR_CREATE_REPORT "Error: Cannot create output file '%s'\n"
+/* Reading the input failed part-way. */
+#define TEXTFILECHECK_ERROR_READ_INPUT "Error: Cannot read file '%s'\n"
+/* Writing or closing the report failed. */
+#define TEXTFILECHECK_ERROR_WRITE_REPORT "Error: Cannot write output file '%s'\n"
+/* The call's working memory could not be allocated: no file is touched. The
+ * path shown is the input's. */
+#define TEXTFILECHECK_ERROR_NO_MEMORY "Error: Not enough memory to analyze file '%s'\n"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -46,29 +67,26 @@ extern "C" {
  * the narrow encoding that the platform's file functions take (UTF-8 on
  * Linux, where a lone surrogate U+DC80..U+DCFF stands for the raw byte
  * 0x80..0xFF so that any file name can be given; the ANSI code page on
- * Windows). A converted path may be at most 199 bytes long. A null pointer
- * counts as an empty path.
+ * Windows, without best-fit look-alikes). A path that does not convert
+ * exactly is refused as one that cannot be opened, since its replacement
+ * character would name another file: on Linux a lone surrogate outside
+ * U+DC80..U+DCFF, on Windows a character the code page lacks or whose bytes
+ * do not convert back to it; the error line shows '?' for it. A converted
+ * path may be at most 199 bytes long. A null pointer counts as an empty path.
  *
  * Console: before the scan "Analyzing file: <input>" and "Please wait..." on
  * standard output; after the report "Analysis complete!" and
- * "Report saved to: <report>". On failure one line on standard error and
- * nothing on standard output after it:
- *   "Error: Cannot open file '<input>'"          input missing, unreadable,
- *                                                 a directory or path too long;
- *   "Error: Cannot create output file '<report>'" report cannot be created,
- *                                                 path too long, or it names
- *                                                 the input file itself;
- *   "Error: Cannot read file '<input>'"          reading the input failed;
- *   "Error: Cannot write output file '<report>'" writing or closing the
- *                                                 report failed;
- *   "Error: Not enough memory to analyze file '<input>'"
- *                                                 the call's working memory
- *                                                 could not be allocated:
- *                                                 no file is touched.
+ * "Report saved to: <report>". On failure one line on standard error, one of
+ * the TEXTFILECHECK_ERROR_ formats above, and nothing on standard output
+ * after it.
  *
  * Result: TEXTFILECHECK_RESULT_SUCCESS (999) when the whole input was read
  * and the whole report written and closed; TEXTFILECHECK_RESULT_FAILURE (1)
  * otherwise. When the input cannot be opened no report file is touched.
+ *
+ * The report is the same byte for byte whatever locale the calling process
+ * or thread has set (its decimal point is always '.'); the call does not
+ * change the locale.
  *
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on

@@ -24,14 +24,15 @@ constexpr std::size_t PATH_BUFFER_SIZE = 200;  // a path of at most 199 bytes an
 constexpr std::size_t MESSAGE_PATH_SIZE = 4097;
 // The longest console text around a path, with its zero byte.
 constexpr std::size_t MESSAGE_TEXT_SIZE = 64;
+// Each of the header's error formats fits the room for the text around a path.
+static_assert(sizeof TEXTFILECHECK_ERROR_OPEN_INPUT <= MESSAGE_TEXT_SIZE, "open-input message too long");
+static_assert(sizeof TEXTFILECHECK_ERROR_CREATE_REPORT <= MESSAGE_TEXT_SIZE, "create-report message too long");
+static_assert(sizeof TEXTFILECHECK_ERROR_READ_INPUT <= MESSAGE_TEXT_SIZE, "read-input message too long");
+static_assert(sizeof TEXTFILECHECK_ERROR_WRITE_REPORT <= MESSAGE_TEXT_SIZE, "write-report message too long");
+static_assert(sizeof TEXTFILECHECK_ERROR_NO_MEMORY <= MESSAGE_TEXT_SIZE, "no-memory message too long");
 
-constexpr const char* OPEN_INPUT_ERROR = "Error: Cannot open file '%s'\n";
-constexpr const char* CREATE_OUTPUT_ERROR = "Error: Cannot create output file '%s'\n";
-constexpr const char* READ_INPUT_ERROR = "Error: Cannot read file '%s'\n";
-constexpr const char* WRITE_OUTPUT_ERROR = "Error: Cannot write output file '%s'\n";
-constexpr const char* NO_MEMORY_ERROR = "Error: Not enough memory to analyze file '%s'\n";
-
-// A path converted into its fixed buffer, and whether it fit there whole.
+// A path converted into its fixed buffer, and whether it fit there whole and
+// converted exactly (a character shown as '?' would name another file).
 struct ConvertedPath {
     const char16_t* wide;
     char narrow[PATH_BUFFER_SIZE];
@@ -40,7 +41,8 @@ struct ConvertedPath {
 
 void ConvertPath(const char16_t* wide, ConvertedPath& path) {
     path.wide = wide;
-    path.fits = ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE;
+    path.fits =
+        ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) < PATH_BUFFER_SIZE && PathConvertsExactly(wide);
 }
 
 // Everything large that one call needs, in one heap block: a host's thread
@@ -101,12 +103,12 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
 
     std::FILE* inputStream = OpenInput(input);
     if (inputStream == nullptr) {
-        Say(stderr, block, OPEN_INPUT_ERROR, input);
+        Say(stderr, block, TEXTFILECHECK_ERROR_OPEN_INPUT, input);
         return RESULT_FAILURE;
     }
     std::FILE* reportStream = OpenReport(output, inputStream);
     if (reportStream == nullptr) {
-        Say(stderr, block, CREATE_OUTPUT_ERROR, output);
+        Say(stderr, block, TEXTFILECHECK_ERROR_CREATE_REPORT, output);
         std::fclose(inputStream);
         return RESULT_FAILURE;
     }
@@ -120,7 +122,7 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
     if (readFailed) {
         // A partial scan is no result: the report file stays as opened, empty.
         std::fclose(reportStream);
-        Say(stderr, block, READ_INPUT_ERROR, input);
+        Say(stderr, block, TEXTFILECHECK_ERROR_READ_INPUT, input);
         return RESULT_FAILURE;
     }
 
@@ -128,7 +130,7 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
     const bool writeFailed = std::ferror(reportStream) != 0;
     const bool closeFailed = std::fclose(reportStream) != 0;
     if (writeFailed || closeFailed) {
-        Say(stderr, block, WRITE_OUTPUT_ERROR, output);
+        Say(stderr, block, TEXTFILECHECK_ERROR_WRITE_REPORT, output);
         return RESULT_FAILURE;
     }
 
@@ -147,7 +149,7 @@ std::int32_t Run(const char16_t* inputPath, const char16_t* outputPath) {
     // Taken before any file is opened: without it nothing is touched.
     void* memory = AllocateCallMemory(sizeof(CallBlock), alignof(CallBlock));
     if (memory == nullptr) {
-        SayWithoutBlock(NO_MEMORY_ERROR, input);
+        SayWithoutBlock(TEXTFILECHECK_ERROR_NO_MEMORY, input);
         return RESULT_FAILURE;
     }
     // Default-initialised: the buffers are not cleared here, ResetStatistics

@@ -10,8 +10,10 @@ namespace textfilecheck {
 // reading although it cannot be read as text).
 bool IsDirectoryStream(std::FILE* stream);
 
-// True when path names the very file that stream has open, also through a
-// symbolic or hard link. False when path names no existing file.
+// True when stream has a regular file open and path names that very file,
+// also through a symbolic or hard link. False for a device (/dev/null, a
+// terminal), which opening for writing does not empty, and when path names
+// no existing file.
 bool IsSameFile(std::FILE* stream, const char* path);
 
 }  // namespace textfilecheck

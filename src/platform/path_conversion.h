@@ -16,8 +16,21 @@ namespace textfilecheck {
 // On Linux the narrow form is UTF-8: surrogate pairs are decoded, a lone
 // surrogate U+DC80..U+DCFF becomes the single byte 0x80..0xFF (the form in
 // which a host passes file-name bytes that are not UTF-8), and any other lone
-// surrogate becomes '?'. On Windows it is the ANSI code page.
+// surrogate becomes '?'. On Windows it is the ANSI code page, without the
+// system's look-alike ("best fit") replacements: a character the code page
+// lacks becomes its default character, '?' in the usual code pages.
+//
+// A '?' written for a character that did not convert is only fit to be
+// shown: as a file name it would name another file. PathConvertsExactly
+// tells whether the conversion is the path itself.
 std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t capacity);
+
+// True when every character of the path (null counts as empty) has an exact
+// narrow form, so that its conversion names the file the caller meant. On
+// Linux false only for a lone surrogate outside U+DC80..U+DCFF. On Windows
+// false for a character that the ANSI code page lacks or whose narrow form
+// does not convert back to it (a lone surrogate among them).
+bool PathConvertsExactly(const char16_t* path);
 
 }  // namespace textfilecheck
 

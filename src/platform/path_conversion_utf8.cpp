@@ -12,8 +12,10 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Encodes the character that starts at path[*index], advances *index past it,
-// and returns its 1 to 4 bytes in encoded.
-std::size_t EncodeNext(const char16_t* path, std::size_t* index, char encoded[4]) {
+// and returns its 1 to 4 bytes in encoded. A lone surrogate outside the
+// escapes has no UTF-8 form: it becomes the default character and clears
+// *exact.
+std::size_t EncodeNext(const char16_t* path, std::size_t* index, char encoded[4], bool* exact) {
     const char16_t unit = path[*index];
     ++*index;
     std::uint32_t codePoint = unit;
@@ -26,6 +28,7 @@ std::size_t EncodeNext(const char16_t* path, std::size_t* index, char encoded[4]
         return 1;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
         encoded[0] = DEFAULT_CHARACTER;
+        *exact = false;
         return 1;
     }
 
@@ -51,9 +54,9 @@ std::size_t EncodeNext(const char16_t* path, std::size_t* index, char encoded[4]
     return 4;
 }
 
-}  // namespace
-
-std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t capacity) {
+// The whole conversion: writes what fits, returns the whole length and
+// clears *exact when a character had no exact form.
+std::size_t Convert(const char16_t* path, char* buffer, std::size_t capacity, bool* exact) {
     std::size_t total = 0;
     std::size_t written = 0;
     bool full = false;
@@ -61,7 +64,7 @@ std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t 
         std::size_t index = 0;
         while (path[index] != 0) {
             char encoded[4];
-            const std::size_t size = EncodeNext(path, &index, encoded);
+            const std::size_t size = EncodeNext(path, &index, encoded, exact);
             total += size;
             if (full || written + size >= capacity) {
                 full = true;  // keep counting, but never write a partial character
@@ -73,6 +76,20 @@ std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t 
     }
     buffer[written] = '\0';
     return total;
+}
+
+}  // namespace
+
+std::size_t ConvertPathToNarrow(const char16_t* path, char* buffer, std::size_t capacity) {
+    bool exact = true;
+    return Convert(path, buffer, capacity, &exact);
+}
+
+bool PathConvertsExactly(const char16_t* path) {
+    char none[1];  // nothing is kept: only the flag is wanted
+    bool exact = true;
+    Convert(path, none, sizeof none, &exact);
+    return exact;
 }
 
 }  // namespace textfilecheck

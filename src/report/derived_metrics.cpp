@@ -15,6 +15,8 @@ double Percentage(Count part, Count whole) {
     return whole > 0 ? (static_cast<double>(part) * 100.0) / static_cast<double>(whole) : 0.0;
 }
 
+Count Smaller(Count a, Count b) { return a < b ? a : b; }
+
 double ReadingEase(const TextStatistics& stats, double wordsPerSentence) {
     if (stats.totalWords <= 0 || stats.totalSentences <= 0) return 0.0;
     const double a = wordsPerSentence * 1.015;
@@ -30,26 +32,34 @@ double ReadingEase(const TextStatistics& stats, double wordsPerSentence) {
 }  // namespace
 
 DerivedMetrics ComputeDerivedMetrics(const TextStatistics& stats) {
-    const Count nonBlankLines = stats.totalLines - stats.blankLines;
-    const Count letters = stats.upperCount + stats.lowerCount;
-    const Count vowelsAndConsonants = stats.vowelCount + stats.consonantCount;
-
     DerivedMetrics metrics{};
+    metrics.nonBlankLines = stats.totalLines - stats.blankLines;
+    metrics.letters = stats.upperCount + stats.lowerCount;
+    metrics.vowelsAndConsonants = stats.vowelCount + stats.consonantCount;
+    metrics.parenthesisPairs = Smaller(stats.openParenCount, stats.closeParenCount);
+    metrics.bracketPairs = Smaller(stats.openBracketCount, stats.closeBracketCount);
+    metrics.bracePairs = Smaller(stats.openBraceCount, stats.closeBraceCount);
+    metrics.totalBracketPairs = stats.bracketCount / 2;
+
     metrics.averageWordLength = Quotient(stats.wordChars, stats.totalWords);
-    metrics.averageLineLength = Quotient(stats.totalChars, nonBlankLines);
-    metrics.wordsPerLine = Quotient(stats.totalWords, nonBlankLines);
+    metrics.averageLineLength = Quotient(stats.totalChars, metrics.nonBlankLines);
+    metrics.wordsPerLine = Quotient(stats.totalWords, metrics.nonBlankLines);
     metrics.wordsPerSentence = Quotient(stats.totalWords, stats.totalSentences);
     metrics.averageSentenceLength = Quotient(stats.totalCharsWithSpaces, stats.totalSentences);
     metrics.readingEase = ReadingEase(stats, metrics.wordsPerSentence);
     metrics.spacesPerTab = Quotient(stats.spaceCount, stats.tabCount);
     metrics.vocabularyDiversity = Percentage(stats.uniqueWords, stats.totalWords);
-    metrics.uppercasePercentage = Percentage(stats.upperCount, letters);
-    metrics.lowercasePercentage = Percentage(stats.lowerCount, letters);
-    metrics.vowelPercentage = Percentage(stats.vowelCount, vowelsAndConsonants);
-    metrics.consonantPercentage = Percentage(stats.consonantCount, vowelsAndConsonants);
+    metrics.uppercasePercentage = Percentage(stats.upperCount, metrics.letters);
+    metrics.lowercasePercentage = Percentage(stats.lowerCount, metrics.letters);
+    metrics.vowelPercentage = Percentage(stats.vowelCount, metrics.vowelsAndConsonants);
+    metrics.consonantPercentage = Percentage(stats.consonantCount, metrics.vowelsAndConsonants);
     // Guarded by its own divisor: a text whose only letters are vowels gets
     // 0.000 rather than a division by zero.
     metrics.vowelConsonantRatio = Quotient(stats.vowelCount, stats.consonantCount);
+    // Every ranked byte is also counted in totalCharsWithSpaces, so a ranked
+    // slot never divides by 0.
+    for (int slot = 0; slot < stats.rankedChars && slot < RANKING_SIZE; ++slot)
+        metrics.topCharPercentages[slot] = Percentage(stats.topCharCounts[slot], stats.totalCharsWithSpaces);
     return metrics;
 }
 

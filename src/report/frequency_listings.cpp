@@ -2,20 +2,18 @@
 
 #include <cinttypes>
 
+#include "report/decimal_text.h"
+
 namespace textfilecheck {
 
 namespace {
 
-void WriteTopCharacters(std::FILE* out, const TextStatistics& stats) {
+void WriteTopCharacters(std::FILE* out, const TextStatistics& stats, const DerivedMetrics& metrics) {
     if (stats.rankedChars <= 0) return;
     std::fprintf(out, "TOP 10 MOST FREQUENT CHARACTERS:\n");
     for (int slot = 0; slot < stats.rankedChars && slot < RANKING_SIZE; ++slot) {
-        // Every ranked byte is also counted in totalCharsWithSpaces, so the
-        // divisor is never 0 here.
-        const double percentage =
-            (static_cast<double>(stats.topCharCounts[slot]) * 100.0) / static_cast<double>(stats.totalCharsWithSpaces);
-        std::fprintf(out, "  %d. '%c':                 %.2f%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
-                     percentage, stats.topCharCounts[slot]);
+        std::fprintf(out, "  %d. '%c':                 %s%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
+                     FormatDecimal(metrics.topCharPercentages[slot], 2).text, stats.topCharCounts[slot]);
     }
     std::fprintf(out, "\n");
 }
@@ -53,8 +51,9 @@ void WriteTopWords(std::FILE* out, const TextStatistics& stats, ListingWorkspace
 
 }  // namespace
 
-void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, ListingWorkspace& workspace) {
-    WriteTopCharacters(output, stats);
+void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, const DerivedMetrics& metrics,
+                            ListingWorkspace& workspace) {
+    WriteTopCharacters(output, stats, metrics);
     if (stats.uniqueWords <= 0) return;
     if (stats.uniqueWords <= TOP_WORDS_SHOWN) WriteAllWords(output, stats);
     else WriteTopWords(output, stats, workspace);

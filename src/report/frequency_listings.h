@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "report/derived_metrics.h"
 #include "text_statistics.h"
 
 namespace textfilecheck {
@@ -21,7 +22,9 @@ struct ListingWorkspace {
 // Writes the top-characters section when any character is ranked, and the
 // word section when any word is stored: every word in first-seen order when
 // there are at most TOP_WORDS_SHOWN, else the TOP_WORDS_SHOWN most frequent.
-void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, ListingWorkspace& workspace);
+// The characters' percentages come from metrics, computed for stats.
+void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, const DerivedMetrics& metrics,
+                            ListingWorkspace& workspace);
 
 }  // namespace textfilecheck
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "text_statistics.h"
 #include "report/frequency_listings.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 

@@ -52,17 +52,18 @@ expected_report() {
 
 run
 check "no arguments exit 2" test "$status" -eq 2
-check "no arguments usage on stderr" test "$err" = "Usage: textfilecheck INPUT REPORT"
+check "no arguments message on stderr" test "$err" = "textfilecheck: missing operand
+Try 'textfilecheck --help' for more information."
 check "no arguments nothing on stdout" test -z "$out"
 run a b c
 check "three arguments exit 2" test "$status" -eq 2
 
 run --help
 check "--help exit 0" test "$status" -eq 0
-check "--help usage on stdout" grep -q '^Usage: textfilecheck INPUT REPORT$' <<<"$out"
+check "--help usage on stdout" grep -q '^Usage: textfilecheck \[OPTION\]\.\.\. INPUT REPORT$' <<<"$out"
 check "--help nothing on stderr" test -z "$err"
 run --version
-check "--version" test "$out" = "textfilecheck $version"
+check "--version" test "$(head -n 1 <<<"$out")" = "textfilecheck $version"
 
 for name in tea empty; do
     cp "$golden/$name.txt" "$work/$name.txt"
@@ -79,7 +80,8 @@ done
 
 run "$work/missing.txt" "$work/never.txt"
 check "missing input exit 1" test "$status" -eq 1
-check "missing input message" test "$err" = "Error: Cannot open file '$work/missing.txt'"
+check "missing input message" test "$err" = "Error: Cannot open file '$work/missing.txt'
+textfilecheck: '$work/missing.txt': No such file or directory"
 check "missing input no report" test ! -e "$work/never.txt"
 
 if [ "$windows" = 1 ]; then

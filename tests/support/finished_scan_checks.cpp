@@ -138,13 +138,25 @@ void CheckRanking(const TextStatistics& s, Violations& v) {
     }
 }
 
-void CheckPercentages(const TextStatistics& s, Violations& v) {
+void CheckDerivedFigures(const TextStatistics& s, Violations& v) {
     const DerivedMetrics m = ComputeDerivedMetrics(s);
     const double shares[] = {m.vocabularyDiversity, m.uppercasePercentage, m.lowercasePercentage,
                              m.vowelPercentage,     m.consonantPercentage, m.readingEase};
     for (double share : shares)
         v.Check(share >= 0.0 && share <= 100.0, "a percentage or score between 0 and 100",
                 static_cast<long long>(share * 100.0));
+    double ranked = 0.0;
+    for (double share : m.topCharPercentages) {
+        v.Check(share >= 0.0 && share <= 100.0, "a top character's percentage between 0 and 100",
+                static_cast<long long>(share * 100.0));
+        ranked += share;
+    }
+    // The ranked bytes are some of the bytes examined (a little slack for rounding).
+    v.Check(ranked <= 100.0 + 1e-9, "top characters' percentages sum to at most 100",
+            static_cast<long long>(ranked * 100.0));
+    v.Check(m.totalBracketPairs >= m.parenthesisPairs + m.bracketPairs + m.bracePairs,
+            "total bracket pairs >= the three pair counts", m.totalBracketPairs,
+            m.parenthesisPairs + m.bracketPairs + m.bracePairs);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -185,7 +197,7 @@ std::vector<std::string> FinishedRecordViolations(const TextStatistics& stats, s
     CheckLinesAndSentences(stats, v);
     CheckWordTable(stats, v);
     CheckRanking(stats, v);
-    CheckPercentages(stats, v);
+    CheckDerivedFigures(stats, v);
     return v.Take();
 }
 

@@ -1,6 +1,7 @@
 // What must hold for every input once a scan has ended and its report has
-// been written, whatever the bytes were. Shared by the bad-input tests and
-// the fuzz target, which aborts on the first input that breaks any of it.
+// been written, whatever the bytes were. Shared by the scanner and bad-bytes
+// tests and the fuzz target, which aborts on the first input that breaks any
+// of it.
 #ifndef TEXTFILECHECK_TESTS_FINISHED_SCAN_CHECKS_H
 #define TEXTFILECHECK_TESTS_FINISHED_SCAN_CHECKS_H
 
@@ -13,7 +14,7 @@
 namespace textfilecheck::testing {
 
 // The identities and bounds of a finished record scanned from inputSize
-// bytes: character sums, word table, ranking and derived percentages. Each
+// bytes: character sums, word table, ranking and derived figures. Each
 // violated rule is returned as one line naming it and the values seen.
 std::vector<std::string> FinishedRecordViolations(const TextStatistics& stats, std::size_t inputSize);
 

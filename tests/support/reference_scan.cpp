@@ -6,6 +6,7 @@
 #include "scan/character_ranking.h"
 #include "scan/counted_marks.h"
 #include "scan/piece_reader.h"
+#include "support/record_fields.h"
 
 namespace textfilecheck::testing {
 
@@ -126,13 +127,6 @@ private:
     Count shortestWord_ = 0;  // of the words with a length, once sawWord_
     bool sawWord_ = false;
 };
-
-struct Field {
-    const char* name;
-    Count TextStatistics::*member;
-};
-#define FIELD(name) \
-    Field { #name, &TextStatistics::name }
 
 constexpr Field FIELDS[] = {
     FIELD(totalLines),       FIELD(totalWords),        FIELD(totalChars),       FIELD(totalCharsWithSpaces),

@@ -11,6 +11,10 @@
 #include "report/report_writer.h"
 #include "scan/text_scanner.h"
 
+#ifndef TEXTFILECHECK_GOLDEN_DIR
+#error "TEXTFILECHECK_GOLDEN_DIR must name the folder of the golden reports"
+#endif
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -77,6 +81,8 @@ std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string Golden(const std::string& name) { return ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/" + name); }
 
 std::string ReadReport(const std::string& path) {
     const std::string bytes = ReadFile(path);

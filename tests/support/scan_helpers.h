@@ -30,6 +30,8 @@ std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
 std::string ReportFor(const std::string& bytes, const char* path = "input.txt");
 
 std::string ReadFile(const std::string& path);
+// A file of tests/golden, by name: the inputs and their whole reports.
+std::string Golden(const std::string& name);
 // A report file written by the library, with Windows line endings folded:
 // Windows text mode writes every LF as CR LF, so there each LF must follow a
 // CR and the pair reads back as LF. Elsewhere the same as ReadFile.

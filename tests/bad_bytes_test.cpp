@@ -1,7 +1,7 @@
-// Inputs no text file should hold, and paths no user would type: binary
-// bytes, NUL bytes, a 10 MiB line, a 1 MiB word, and file names with every
-// kind of character. Each has its exact outcome, and every finished scan also
-// satisfies the identities of support/finished_scan_checks.
+// Inputs no text file should hold: binary bytes, NUL bytes, a 10 MiB line,
+// a 1 MiB word, and a stream that fails part-way. Each has its exact
+// outcome, and every finished scan also satisfies the identities of
+// support/finished_scan_checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,18 +16,16 @@
 
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
+#include "support/record_fields.h"
 #include "support/scan_helpers.h"
 #include "textfilecheck/textfilecheck.h"
-
-#ifndef TEXTFILECHECK_GOLDEN_DIR
-#error "TEXTFILECHECK_GOLDEN_DIR must name the folder of the golden reports"
-#endif
 
 namespace textfilecheck {
 namespace {
 
+using testing::FieldValue;
 using testing::FinishedRecordViolations;
-using testing::ReadFile;
+using testing::Golden;
 using testing::ReportFor;
 using testing::ReportFrameViolations;
 using testing::ScanBytes;
@@ -55,17 +53,29 @@ std::string RepeatText(const std::string& unit, std::size_t times) {
 
 constexpr std::size_t MEBIBYTE = 1024 * 1024;
 
-// The figures of one finished scan; every field is checked on every row.
-struct Figures {
-    Count lines, blank, words, unique, chars, examined, whitespace, tabs, sentences, paragraphs;
-    Count upper, lower, digits, special, vowels, consonants;
-    Count longestWord, shortestWord, longestLine, shortestLine, contractions, brackets;
+// The counters every row pins, each one on every row.
+// clang-format off
+const testing::Field PINNED_ON_EVERY_ROW[] = {
+    FIELD(totalLines),       FIELD(blankLines),           FIELD(totalWords),      FIELD(uniqueWords),
+    FIELD(totalChars),       FIELD(totalCharsWithSpaces), FIELD(whitespaceCount), FIELD(tabCount),
+    FIELD(totalSentences),   FIELD(totalParagraphs),      FIELD(upperCount),      FIELD(lowerCount),
+    FIELD(digitCount),       FIELD(specialCount),         FIELD(vowelCount),      FIELD(consonantCount),
+    FIELD(longestWord),      FIELD(shortestWord),         FIELD(longestLine),     FIELD(shortestLine),
+    FIELD(contractionCount), FIELD(bracketCount),
 };
+// clang-format on
+
+// Every pinned counter at 0: an input of which nothing is examined.
+std::vector<FieldValue> AllZero() {
+    std::vector<FieldValue> figures;
+    for (const testing::Field& field : PINNED_ON_EVERY_ROW) figures.push_back({field, 0});
+    return figures;
+}
 
 struct BadInput {
     const char* name;
     std::string bytes;
-    Figures expected;
+    std::vector<FieldValue> expected;                  // every counter of PINNED_ON_EVERY_ROW, by name
     std::vector<std::pair<std::string, Count>> words;  // the word table in first-seen order
 };
 
@@ -78,36 +88,61 @@ const std::vector<BadInput>& BadInputs() {
         // and 248-255; none ends with a newline. Whitespace 11, 12, 13, 32;
         // the letter runs A-Y, Z and a-z; digits 0-9 as one word.
         {"EveryByteAscending", AscendingBytes(),
-         {4, 0, 13, 3, 241, 245, 4, 0, 3, 1, 26, 26, 10, 179, 10, 42, 26, 1, 0, 0, 1, 6},
+         {{FIELD(totalLines), 4}, {FIELD(blankLines), 0}, {FIELD(totalWords), 13}, {FIELD(uniqueWords), 3},
+          {FIELD(totalChars), 241}, {FIELD(totalCharsWithSpaces), 245}, {FIELD(whitespaceCount), 4},
+          {FIELD(tabCount), 0}, {FIELD(totalSentences), 3}, {FIELD(totalParagraphs), 1}, {FIELD(upperCount), 26},
+          {FIELD(lowerCount), 26}, {FIELD(digitCount), 10}, {FIELD(specialCount), 179}, {FIELD(vowelCount), 10},
+          {FIELD(consonantCount), 42}, {FIELD(longestWord), 26}, {FIELD(shortestWord), 1}, {FIELD(longestLine), 0},
+          {FIELD(shortestLine), 0}, {FIELD(contractionCount), 1}, {FIELD(bracketCount), 6}},
          {{"0123456789", 1}, {"abcdefghijklmnopqrs", 2}, {"z", 1}}},
         // Pieces 255-177, 176-98, 97-19, 18-10 (ends with the newline, length
         // 8) and 9-0, examined up to the final NUL. The apostrophe follows
         // '(' and so is no contraction.
         {"EveryByteDescending", DescendingBytes(),
-         {5, 0, 14, 3, 249, 255, 5, 1, 3, 1, 26, 26, 10, 187, 10, 42, 26, 1, 8, 8, 0, 6},
+         {{FIELD(totalLines), 5}, {FIELD(blankLines), 0}, {FIELD(totalWords), 14}, {FIELD(uniqueWords), 3},
+          {FIELD(totalChars), 249}, {FIELD(totalCharsWithSpaces), 255}, {FIELD(whitespaceCount), 5},
+          {FIELD(tabCount), 1}, {FIELD(totalSentences), 3}, {FIELD(totalParagraphs), 1}, {FIELD(upperCount), 26},
+          {FIELD(lowerCount), 26}, {FIELD(digitCount), 10}, {FIELD(specialCount), 187}, {FIELD(vowelCount), 10},
+          {FIELD(consonantCount), 42}, {FIELD(longestWord), 26}, {FIELD(shortestWord), 1}, {FIELD(longestLine), 8},
+          {FIELD(shortestLine), 8}, {FIELD(contractionCount), 0}, {FIELD(bracketCount), 6}},
          {{"zyxwvutsrqponmlkjih", 2}, {"a", 1}, {"9876543210", 1}}},
         // Every piece starts with NUL, so nothing at all is examined.
         {"NulBytesOnly", std::string(4096, '\0'),
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         AllZero(),
          {}},
         {"NulBytesBeforeEveryNewline", RepeatText(std::string("\0\n", 2), 500),
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         AllZero(),
          {}},
         // The NUL ends the first piece after "a": a line without length.
         {"NulInsideALine", std::string("a\0b\nc\n", 6),
-         {2, 0, 2, 2, 2, 3, 0, 0, 1, 1, 0, 2, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0},
+         {{FIELD(totalLines), 2}, {FIELD(blankLines), 0}, {FIELD(totalWords), 2}, {FIELD(uniqueWords), 2},
+          {FIELD(totalChars), 2}, {FIELD(totalCharsWithSpaces), 3}, {FIELD(whitespaceCount), 0}, {FIELD(tabCount), 0},
+          {FIELD(totalSentences), 1}, {FIELD(totalParagraphs), 1}, {FIELD(upperCount), 0}, {FIELD(lowerCount), 2},
+          {FIELD(digitCount), 0}, {FIELD(specialCount), 0}, {FIELD(vowelCount), 1}, {FIELD(consonantCount), 1},
+          {FIELD(longestWord), 1}, {FIELD(shortestWord), 1}, {FIELD(longestLine), 1}, {FIELD(shortestLine), 1},
+          {FIELD(contractionCount), 0}, {FIELD(bracketCount), 0}},
          {{"a", 1}, {"c", 1}}},
         // 10 MiB = 132731 pieces of 79 bytes and one of 11: each a line
         // without length and a word, stored by at most 19 letters.
         {"TenMebibyteLineWithoutNewline", std::string(10 * MEBIBYTE, 'a'),
-         {132732, 0, 132732, 2, 10 * MEBIBYTE, 10 * MEBIBYTE, 0, 0, 1, 1, 0, 10 * MEBIBYTE, 0, 0, 10 * MEBIBYTE, 0,
-          79, 11, 0, 0, 0, 0},
+         {{FIELD(totalLines), 132732}, {FIELD(blankLines), 0}, {FIELD(totalWords), 132732}, {FIELD(uniqueWords), 2},
+          {FIELD(totalChars), 10 * MEBIBYTE}, {FIELD(totalCharsWithSpaces), 10 * MEBIBYTE},
+          {FIELD(whitespaceCount), 0}, {FIELD(tabCount), 0}, {FIELD(totalSentences), 1}, {FIELD(totalParagraphs), 1},
+          {FIELD(upperCount), 0}, {FIELD(lowerCount), 10 * MEBIBYTE}, {FIELD(digitCount), 0},
+          {FIELD(specialCount), 0}, {FIELD(vowelCount), 10 * MEBIBYTE}, {FIELD(consonantCount), 0},
+          {FIELD(longestWord), 79}, {FIELD(shortestWord), 11}, {FIELD(longestLine), 0}, {FIELD(shortestLine), 0},
+          {FIELD(contractionCount), 0}, {FIELD(bracketCount), 0}},
          {{"aaaaaaaaaaaaaaaaaaa", 132731}, {"aaaaaaaaaaa", 1}}},
         // 1 MiB of Z = 13273 pieces of 79 and a last line of 9 with its
         // newline, then the line "end": 13275 lines and as many words.
         {"OneMebibyteWord", std::string(MEBIBYTE, 'Z') + "\nend\n",
-         {13275, 0, 13275, 3, MEBIBYTE + 3, MEBIBYTE + 5, 0, 0, 1, 1, MEBIBYTE, 3, 0, 0, 1, MEBIBYTE + 2, 79, 3, 9, 3,
-          0, 0},
+         {{FIELD(totalLines), 13275}, {FIELD(blankLines), 0}, {FIELD(totalWords), 13275}, {FIELD(uniqueWords), 3},
+          {FIELD(totalChars), MEBIBYTE + 3}, {FIELD(totalCharsWithSpaces), MEBIBYTE + 5}, {FIELD(whitespaceCount), 0},
+          {FIELD(tabCount), 0}, {FIELD(totalSentences), 1}, {FIELD(totalParagraphs), 1},
+          {FIELD(upperCount), MEBIBYTE}, {FIELD(lowerCount), 3}, {FIELD(digitCount), 0}, {FIELD(specialCount), 0},
+          {FIELD(vowelCount), 1}, {FIELD(consonantCount), MEBIBYTE + 2}, {FIELD(longestWord), 79},
+          {FIELD(shortestWord), 3}, {FIELD(longestLine), 9}, {FIELD(shortestLine), 3}, {FIELD(contractionCount), 0},
+          {FIELD(bracketCount), 0}},
          {{"zzzzzzzzzzzzzzzzzzz", 13273}, {"zzzzzzzzz", 1}, {"end", 1}}},
     };
     // clang-format on
@@ -120,32 +155,13 @@ TEST_P(BadInputScan, GivesExactFigures) {
     const BadInput& row = GetParam();
     const auto stats = ScanBytes(row.bytes);
     const TextStatistics& s = *stats;
-    const Figures& e = row.expected;
-    const std::pair<const char*, std::pair<Count, Count>> fields[] = {
-        {"totalLines", {s.totalLines, e.lines}},
-        {"blankLines", {s.blankLines, e.blank}},
-        {"totalWords", {s.totalWords, e.words}},
-        {"uniqueWords", {s.uniqueWords, e.unique}},
-        {"totalChars", {s.totalChars, e.chars}},
-        {"totalCharsWithSpaces", {s.totalCharsWithSpaces, e.examined}},
-        {"whitespaceCount", {s.whitespaceCount, e.whitespace}},
-        {"tabCount", {s.tabCount, e.tabs}},
-        {"totalSentences", {s.totalSentences, e.sentences}},
-        {"totalParagraphs", {s.totalParagraphs, e.paragraphs}},
-        {"upperCount", {s.upperCount, e.upper}},
-        {"lowerCount", {s.lowerCount, e.lower}},
-        {"digitCount", {s.digitCount, e.digits}},
-        {"specialCount", {s.specialCount, e.special}},
-        {"vowelCount", {s.vowelCount, e.vowels}},
-        {"consonantCount", {s.consonantCount, e.consonants}},
-        {"longestWord", {s.longestWord, e.longestWord}},
-        {"shortestWord", {s.shortestWord, e.shortestWord}},
-        {"longestLine", {s.longestLine, e.longestLine}},
-        {"shortestLine", {s.shortestLine, e.shortestLine}},
-        {"contractionCount", {s.contractionCount, e.contractions}},
-        {"bracketCount", {s.bracketCount, e.brackets}},
-    };
-    for (const auto& field : fields) EXPECT_EQ(field.second.first, field.second.second) << field.first;
+    for (const testing::Field& pinned : PINNED_ON_EVERY_ROW) {
+        const auto named = std::count_if(row.expected.begin(), row.expected.end(),
+                                         [&](const FieldValue& e) { return e.field.member == pinned.member; });
+        EXPECT_EQ(named, 1) << "the row must pin " << pinned.name << " once";
+    }
+    for (const FieldValue& expected : row.expected)
+        EXPECT_EQ(s.*expected.field.member, expected.value) << expected.field.name;
     std::vector<std::pair<std::string, Count>> words;
     for (Count i = 0; i < s.uniqueWords; ++i) words.emplace_back(s.words[i].text, s.words[i].count);
     EXPECT_EQ(words, row.words);
@@ -192,13 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputScan, ::testing::ValuesIn(BadInputs()),
 // The whole report of a binary file: control characters and bytes above 127
 // in the listing of the most frequent characters, shown as the raw bytes.
 TEST(BadInputReport, EveryByteAscendingMatchesGolden) {
-    EXPECT_EQ(ReportFor(AscendingBytes(), "every-byte.bin"),
-              ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/every-byte.report"));
+    EXPECT_EQ(ReportFor(AscendingBytes(), "every-byte.bin"), Golden("every-byte.report"));
 }
 
 TEST(BadInputReport, NulBytesOnlyReportsLikeAnEmptyFile) {
-    EXPECT_EQ(ReportFor(std::string(4096, '\0'), "empty.txt"),
-              ReadFile(std::string(TEXTFILECHECK_GOLDEN_DIR) + "/empty.report"));
+    EXPECT_EQ(ReportFor(std::string(4096, '\0'), "empty.txt"), Golden("empty.report"));
 }
 
 #if defined(__GLIBC__)
@@ -265,105 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MidScanFailure>& info) { return std::string(info.param.name); });
 
 #endif  // __GLIBC__
-
-// A file name as the host passes it (UTF-16, bytes that are not UTF-8 as
-// U+DC80 + byte) and as the file system knows it.
-struct OddName {
-    const char* name;
-    std::u16string wide;
-    std::string narrow;
-};
-
-void PrintTo(const OddName& row, std::ostream* os) { *os << row.name; }
-
-// ASCII name: the same characters in both forms.
-OddName Ascii(const char* name, const std::string& text) {
-    return {name, std::u16string(text.begin(), text.end()), text};
-}
-
-std::string AsciiRange(int first, int last) {
-    std::string text;
-    for (int value = first; value <= last; ++value)
-        if (value != '/') text.push_back(static_cast<char>(value));
-    return text;
-}
-
-#ifdef _WIN32
-// Windows forbids control characters and <>:"/\\|?* in names, drops
-// trailing spaces and dots, and takes narrow names in the ANSI code page
-// 1252, so its rows are the names it can hold.
-std::string WindowsPrintableAscii() {
-    std::string text;
-    for (char c : AsciiRange(32, 126))
-        if (std::strchr("<>:\"\\|?*", c) == nullptr) text.push_back(c);
-    return text;
-}
-
-const std::vector<OddName>& OddNames() {
-    static const std::vector<OddName> rows = {
-        Ascii("Spaces", " lead and inner spaces"),
-        Ascii("ShellCharacters", "q'`$(x);&=+,!#~[]{}"),
-        Ascii("PrintfDirectives", "%s%d%n%%%x%99999999s"),
-        Ascii("LeadingDashAndDots", "-n...x"),
-        Ascii("EveryPrintableAsciiWindowsAllows", WindowsPrintableAscii()),
-        {"CodePage1252Letters", u"caf\u00e9-\u00ff-\u20ac", "caf\xe9-\xff-\x80"},
-    };
-    return rows;
-}
-#else
-OddName EscapedHighBytes() {
-    OddName row{"BytesDelTo255", u"", ""};
-    for (int value = 0x7F; value <= 0xFF; ++value) {
-        row.wide.push_back(static_cast<char16_t>(value < 0x80 ? value : 0xDC00 + value));
-        row.narrow.push_back(static_cast<char>(value));
-    }
-    return row;
-}
-
-const std::vector<OddName>& OddNames() {
-    static const std::vector<OddName> rows = {
-        Ascii("SpacesAndTabs", " lead and\ttab trail "),
-        Ascii("ShellCharacters", "q'\"`$(x);&|<>*?[]{}!#~=+,"),
-        Ascii("PrintfDirectives", "%s%d%n%%%x%99999999s"),
-        Ascii("Backslashes", "back\\slash\\"),
-        Ascii("NewlineAndCarriageReturn", "line\nbreak\r"),
-        Ascii("LeadingDashAndDots", "-n..."),
-        Ascii("ControlCharacters", AsciiRange(1, 31)),
-        Ascii("EveryPrintableAscii", AsciiRange(32, 126)),
-        EscapedHighBytes(),
-        {"LatinCjkAndEmoji", u"caf\u00e9-\u4e2d\u6587-\U0001F600",
-         "caf\xc3\xa9-\xe4\xb8\xad\xe6\x96\x87-\xf0\x9f\x98\x80"},
-    };
-    return rows;
-}
-
-#endif
-
-class OddPath : public ::testing::TestWithParam<OddName> {};
-
-TEST_P(OddPath, IsOpenedShownAndReportedByteForByte) {
-    const OddName& row = GetParam();
-    ScratchFolder folder;
-    const std::string input = folder.Path(row.narrow);
-    const std::string report = folder.Path(row.narrow + ".r");
-    ASSERT_LT(report.size(), 200u) << "the case must fit the path buffer";
-    WriteFile(input, "Tea is ready.\n");
-    const std::u16string folderWide = testing::Utf16(folder.root() + "/");
-    const std::u16string wideInput = folderWide + row.wide;
-    const std::u16string wideReport = wideInput + u".r";
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int32_t result = TextFileCheck(wideInput.c_str(), wideReport.c_str());
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
-    EXPECT_EQ(out,
-              "Analyzing file: " + input + "\nPlease wait...\n\nAnalysis complete!\nReport saved to: " + report + "\n");
-    EXPECT_EQ(testing::ReadReport(report), ReportFor("Tea is ready.\n", input.c_str()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, OddPath, ::testing::ValuesIn(OddNames()),
-                         [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace textfilecheck

@@ -1,0 +1,241 @@
+// The host program's file and descriptor operations on Linux, where an
+// argument is the bytes of a file name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host_platform.h"
+
+namespace textfilecheck_cli {
+
+// A Linux file name is bytes, usually but not always UTF-8. Valid UTF-8 is
+// decoded; every byte that is not part of a valid sequence is passed as the
+// lone surrogate U+DC80 + byte, which the library turns back into that byte.
+std::u16string ToLibraryPath(const NativeString& path) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
+    const std::size_t length = path.size();
+    std::u16string result;
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned char lead = bytes[i];
+        std::size_t size = 0;
+        char32_t codePoint = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            size = 1;
+            codePoint = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            size = 2;
+            codePoint = lead & 0x1F;
+            minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            size = 3;
+            codePoint = lead & 0x0F;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            size = 4;
+            codePoint = lead & 0x07;
+            minimum = 0x10000;
+        }
+        bool valid = size > 0 && i + size <= length;
+        for (std::size_t k = 1; valid && k < size; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) valid = false;
+            else codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not valid
+        // UTF-8 either; their bytes are escaped one by one.
+        if (valid && (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            result.push_back(static_cast<char16_t>(0xDC00 + lead));
+            ++i;
+            continue;
+        }
+        if (codePoint >= 0x10000) {
+            codePoint -= 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(codePoint));
+        }
+        i += size;
+    }
+    return result;
+}
+
+std::string ToDisplay(const NativeString& path) { return path; }
+
+std::size_t LibraryPathBytes(const NativeString& path) { return path.size(); }
+
+NativeString FromAscii(const char* text) { return text; }
+
+void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
+void ReopenClosedStandardDescriptors() {
+    for (int descriptor = STANDARD_INPUT; descriptor <= STANDARD_ERROR; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower descriptors are open by now, so open takes this one.
+        const int opened = open("/dev/null", descriptor == STANDARD_INPUT ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
+}
+
+int DuplicateDescriptor(int descriptor) { return fcntl(descriptor, F_DUPFD_CLOEXEC, 3); }
+
+bool MoveDescriptor(int from, int onto) { return dup2(from, onto) == onto; }
+
+int OpenNullDevice() { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
+
+void CloseDescriptor(int descriptor) { close(descriptor); }
+
+bool IsTerminal(int descriptor) { return isatty(descriptor) == 1; }
+
+bool MakePipe(int& readEnd, int& writeEnd) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    return true;
+}
+
+long ReadSome(int descriptor, char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, capacity);
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
+int WriteAll(int descriptor, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        written += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+void SetBinaryMode(int) {}
+
+FileState InspectFile(const NativeString& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return FileState{FileKind::MISSING, 0, errno == ENOENT ? 0 : errno};
+    }
+    if (S_ISREG(status.st_mode)) return FileState{FileKind::REGULAR, static_cast<long long>(status.st_size), 0};
+    if (S_ISDIR(status.st_mode)) return FileState{FileKind::DIRECTORY, 0, 0};
+    return FileState{FileKind::OTHER, 0, 0};
+}
+
+long ReadFileStart(const NativeString& path, char* buffer, std::size_t capacity) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return -1;
+    std::size_t filled = 0;
+    while (filled < capacity) {
+        const ssize_t got = read(descriptor, buffer + filled, capacity - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    close(descriptor);
+    return static_cast<long>(filled);
+}
+
+bool IsSameFile(const NativeString& first, const NativeString& second) {
+    struct stat a;
+    struct stat b;
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool IsStandardOutputFile(const NativeString& path) {
+    struct stat output;
+    struct stat named;
+    return fstat(STANDARD_OUTPUT, &output) == 0 && stat(path.c_str(), &named) == 0 && output.st_dev == named.st_dev &&
+           output.st_ino == named.st_ino;
+}
+
+namespace {
+
+int ProbeOpen(const NativeString& path, int flags) {
+    const int descriptor = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) return errno;
+    close(descriptor);
+    return 0;
+}
+
+}  // namespace
+
+int ProbeReadable(const NativeString& path) { return ProbeOpen(path, O_RDONLY); }
+
+int ProbeWritable(const NativeString& path) { return ProbeOpen(path, O_WRONLY); }
+
+int ProbeFolderWritable(const NativeString& folder) {
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0) return errno;
+    if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+int MakeFolder(const NativeString& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+bool RemoveFile(const NativeString& path) { return unlink(path.c_str()) == 0; }
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns its text, which need not be in buffer.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+NativeString FileNameOf(const NativeString& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;  // "dir/" names dir
+    const std::size_t slash = end == 0 ? NativeString::npos : path.rfind('/', end - 1);
+    const std::size_t start = slash == NativeString::npos ? 0 : slash + 1;
+    const NativeString name = path.substr(start, end - start);
+    return name == "." || name == ".." ? NativeString() : name;
+}
+
+NativeString FolderOf(const NativeString& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == NativeString::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+NativeString JoinPath(const NativeString& folder, const NativeString& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+NativeString FileNameKey(const NativeString& name) { return name; }
+
+NativeString MakeTemporaryFile() {
+    // $TMPDIR when the library can open a file in it, /tmp otherwise.
+    const char* chosen = std::getenv("TMPDIR");
+    NativeString folder = chosen != nullptr && chosen[0] == '/' ? chosen : "";
+    if (folder.empty() || folder.size() > LIBRARY_PATH_LIMIT - 40) folder = "/tmp";
+    NativeString name = JoinPath(folder, "textfilecheck-XXXXXX");
+    const int descriptor = mkstemp(&name[0]);
+    if (descriptor < 0) return NativeString();
+    close(descriptor);
+    return name;
+}
+
+NativeString StandardInputPath(bool& isTemporary) {
+    isTemporary = false;
+    return "/dev/stdin";
+}
+
+std::FILE* OpenFile(const NativeString& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+}  // namespace textfilecheck_cli

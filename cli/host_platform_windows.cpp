@@ -1,0 +1,245 @@
+// The host program's file and descriptor operations on Windows, where an
+// argument is UTF-16 and the library shows paths in the ANSI code page.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "host_platform.h"
+#include "stream_copy.h"
+
+namespace textfilecheck_cli {
+
+std::u16string ToLibraryPath(const NativeString& path) {
+    return std::u16string(path.begin(), path.end());  // wchar_t is UTF-16 on Windows
+}
+
+std::string ToDisplay(const NativeString& path) {
+    if (path.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return std::string();
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &narrow[0], size, nullptr, nullptr);
+    narrow.resize(static_cast<std::size_t>(size) - 1);
+    return narrow;
+}
+
+std::size_t LibraryPathBytes(const NativeString& path) { return ToDisplay(path).size(); }
+
+NativeString FromAscii(const char* text) {
+    NativeString result;
+    for (; *text != '\0'; ++text) result.push_back(static_cast<wchar_t>(*text));
+    return result;
+}
+
+void SetEnvironmentDefault(const char* name, const char* value) {
+    // Both the C runtime's copy of the environment and the process's own,
+    // whichever the library reads.
+    if (std::getenv(name) != nullptr) return;
+    _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
+}
+
+void ReopenClosedStandardDescriptors() {
+    std::FILE* const streams[] = {stdin, stdout, stderr};
+    for (int descriptor = STANDARD_INPUT; descriptor <= STANDARD_ERROR; ++descriptor) {
+        if (_get_osfhandle(descriptor) != -1 && _get_osfhandle(descriptor) != -2) continue;
+        std::FILE* reopened = std::freopen("NUL", descriptor == STANDARD_INPUT ? "r" : "w", streams[descriptor]);
+        static_cast<void>(reopened);
+    }
+}
+
+int DuplicateDescriptor(int descriptor) { return _dup(descriptor); }
+
+bool MoveDescriptor(int from, int onto) { return _dup2(from, onto) == 0; }
+
+int OpenNullDevice() { return _open("NUL", _O_WRONLY); }
+
+void CloseDescriptor(int descriptor) { _close(descriptor); }
+
+bool IsTerminal(int descriptor) { return _isatty(descriptor) != 0; }
+
+bool MakePipe(int& readEnd, int& writeEnd) {
+    int ends[2];
+    if (_pipe(ends, 65536, _O_BINARY | _O_NOINHERIT) != 0) return false;
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    return true;
+}
+
+long ReadSome(int descriptor, char* buffer, std::size_t capacity) {
+    return _read(descriptor, buffer, static_cast<unsigned>(capacity));
+}
+
+int WriteAll(int descriptor, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const int count = _write(descriptor, text.data() + written, static_cast<unsigned>(text.size() - written));
+        if (count < 0) return errno;
+        written += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+void SetBinaryMode(int descriptor) {
+    std::fflush(descriptor == STANDARD_OUTPUT ? stdout : stdin);
+    _setmode(descriptor, _O_BINARY);
+}
+
+FileState InspectFile(const NativeString& path) {
+    struct _stat64 status;
+    if (_wstat64(path.c_str(), &status) != 0) return FileState{FileKind::MISSING, 0, errno == ENOENT ? 0 : errno};
+    if ((status.st_mode & _S_IFMT) == _S_IFREG) return FileState{FileKind::REGULAR, status.st_size, 0};
+    if ((status.st_mode & _S_IFMT) == _S_IFDIR) return FileState{FileKind::DIRECTORY, 0, 0};
+    return FileState{FileKind::OTHER, 0, 0};
+}
+
+long ReadFileStart(const NativeString& path, char* buffer, std::size_t capacity) {
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+    if (file == nullptr) return -1;
+    const std::size_t got = std::fread(buffer, 1, capacity, file);
+    std::fclose(file);
+    return static_cast<long>(got);
+}
+
+namespace {
+
+// The volume and index of an open file, which identify it.
+bool FileIdentity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+    return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info) != 0;
+}
+
+bool FileIdentityOf(const NativeString& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = FileIdentity(handle, info);
+    CloseHandle(handle);
+    return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+int ProbeOpen(const NativeString& path, int flags) {
+    const int descriptor = _wopen(path.c_str(), flags | _O_BINARY);
+    if (descriptor < 0) return errno;
+    _close(descriptor);
+    return 0;
+}
+
+}  // namespace
+
+bool IsSameFile(const NativeString& first, const NativeString& second) {
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return FileIdentityOf(first, a) && FileIdentityOf(second, b) && SameIdentity(a, b);
+}
+
+bool IsStandardOutputFile(const NativeString& path) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(STANDARD_OUTPUT));
+    if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION output;
+    BY_HANDLE_FILE_INFORMATION named;
+    return FileIdentity(handle, output) && FileIdentityOf(path, named) && SameIdentity(output, named);
+}
+
+int ProbeReadable(const NativeString& path) { return ProbeOpen(path, _O_RDONLY); }
+
+int ProbeWritable(const NativeString& path) { return ProbeOpen(path, _O_WRONLY); }
+
+int ProbeFolderWritable(const NativeString& folder) {
+    const FileState state = InspectFile(folder);
+    if (state.kind == FileKind::MISSING) return state.error != 0 ? state.error : ENOENT;
+    return state.kind == FileKind::DIRECTORY ? 0 : ENOTDIR;
+}
+
+int MakeFolder(const NativeString& path) { return _wmkdir(path.c_str()) == 0 ? 0 : errno; }
+
+bool RemoveFile(const NativeString& path) { return _wremove(path.c_str()) == 0; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+NativeString FileNameOf(const NativeString& path) {
+    std::size_t end = path.size();
+    while (end > 1 && IsSeparator(path[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != L':') --start;
+    const NativeString name = path.substr(start, end - start);
+    return name == L"." || name == L".." ? NativeString() : name;
+}
+
+NativeString FolderOf(const NativeString& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator == NativeString::npos) return L".";
+    if (separator == 0) return path.substr(0, 1);
+    return path.substr(0, separator);
+}
+
+NativeString JoinPath(const NativeString& folder, const NativeString& name) {
+    if (!folder.empty() && (IsSeparator(folder.back()) || folder.back() == L':')) return folder + name;
+    return folder + L"\\" + name;
+}
+
+NativeString FileNameKey(const NativeString& name) {
+    NativeString key = name;
+    for (wchar_t& c : key) {
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return key;
+}
+
+NativeString MakeTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return NativeString();
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempFileNameW(folder, L"tfc", 0, name) == 0) return NativeString();
+    if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
+        _wremove(name);
+        return NativeString();
+    }
+    return name;
+}
+
+NativeString StandardInputPath(bool& isTemporary) {
+    isTemporary = false;
+    const NativeString path = MakeTemporaryFile();
+    if (path.empty()) return path;
+    isTemporary = true;
+    std::FILE* copy = _wfopen(path.c_str(), L"wb");
+    if (copy == nullptr) {
+        _wremove(path.c_str());
+        isTemporary = false;
+        return NativeString();
+    }
+    SetBinaryMode(STANDARD_INPUT);  // the bytes as they are; the library reads the copy in text mode
+    const bool copied = CopyStream(stdin, copy);
+    if (std::fclose(copy) != 0 || !copied) {
+        _wremove(path.c_str());
+        isTemporary = false;
+        return NativeString();
+    }
+    return path;
+}
+
+std::FILE* OpenFile(const NativeString& path, const char* mode) {
+    const NativeString wideMode = FromAscii(mode);
+    return _wfopen(path.c_str(), wideMode.c_str());
+}
+
+}  // namespace textfilecheck_cli

@@ -1,0 +1,219 @@
+"""analyze(): names of every kind, failures as AnalysisError, the quiet
+console, and calls from several threads."""
+import errno
+import os
+import pathlib
+import pickle
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+
+import pytest
+
+from conftest import golden_report
+from textfilecheck import AnalysisError, analyze, parse_report
+
+
+def progress(input_name: str, report_name: str) -> str:
+    return f"Analyzing file: {input_name}\nPlease wait...\n\nAnalysis complete!\nReport saved to: {report_name}\n"
+
+
+class BytesPath:
+    """An os.PathLike whose path is bytes."""
+
+    def __init__(self, path: bytes) -> None:
+        self.path = path
+
+    def __fspath__(self) -> bytes:
+        return self.path
+
+
+def test_report_is_the_golden_one(workdir, tea_report, capfd):
+    report = analyze("tea.txt", "tea.report")
+    assert (workdir / "tea.report").read_bytes() == tea_report
+    assert report == parse_report(tea_report)
+    assert capfd.readouterr() == ("", "")
+
+
+def test_without_a_report_path_the_temporary_report_is_removed(workdir, tea_report, monkeypatch):
+    temporary = workdir / "tmp"
+    temporary.mkdir()
+    monkeypatch.setattr(tempfile, "tempdir", str(temporary))
+    assert analyze("tea.txt").text.encode() == tea_report
+    assert list(temporary.iterdir()) == []
+    with pytest.raises(AnalysisError):
+        analyze("missing.txt")
+    assert list(temporary.iterdir()) == []
+
+
+@pytest.mark.parametrize(
+    "make_input, make_report",
+    [
+        (str, str),
+        (os.fsencode, os.fsencode),
+        (pathlib.Path, pathlib.PurePosixPath),
+        (lambda name: BytesPath(os.fsencode(name)), lambda name: BytesPath(os.fsencode(name))),
+    ],
+    ids=["str", "bytes", "pathlib", "bytes PathLike"],
+)
+def test_names_of_every_kind(workdir, tea_report, make_input, make_report):
+    report = analyze(make_input("tea.txt"), make_report("out.report"))
+    assert report.input_path == "tea.txt"
+    assert (workdir / "out.report").read_bytes() == tea_report
+
+
+@pytest.mark.parametrize(
+    "name",
+    [
+        b"raw\xffname.txt",  # not UTF-8 at all
+        b"\xed\xb2\x80-encoded-surrogate.txt",  # UTF-8 of a surrogate, which is no UTF-8 either
+        "th\u00e9-\U0001F375.txt".encode(),  # UTF-8 outside the BMP: a surrogate pair in UTF-16
+    ],
+    ids=["byte 0xFF", "encoded surrogate", "outside the BMP"],
+)
+@pytest.mark.parametrize("kind", [bytes, os.fsdecode, lambda name: pathlib.Path(os.fsdecode(name))], ids=["bytes", "str", "Path"])
+def test_name_reaches_the_file_system_as_its_bytes(workdir, tea_report, name, kind):
+    (workdir / "tea.txt").rename(os.fsdecode(name))
+    report_name = b"report-of-" + name
+    report = analyze(kind(name), kind(report_name))
+    expected = golden_report("tea", name)
+    assert pathlib.Path(os.fsdecode(report_name)).read_bytes() == expected
+    assert report.text.encode("utf-8", "surrogateescape") == expected
+    assert os.fsencode(report.input_path) == name
+
+
+def test_vowels_without_consonants(workdir):
+    # The ratio divides by no consonant at all; the library prints 0.000.
+    (workdir / "vowels.txt").write_bytes(b"Aie oui.\n")
+    report = analyze("vowels.txt")
+    assert (report.vowels, report.consonants) == (6, 0)
+    assert (report.vowel_percentage, report.consonant_percentage, report.vowel_consonant_ratio) == (100.0, 0.0, 0.0)
+
+
+def test_a_zero_byte_in_a_name_is_refused(workdir):
+    with pytest.raises(ValueError, match="null byte"):
+        analyze("tea.txt\0.txt")
+    with pytest.raises(ValueError, match="null byte"):
+        analyze("tea.txt", b"x\0.report")
+
+
+# (what, input, report, the library's line, errno, the name the error gives)
+FAILURES = [
+    ("missing input", "missing.txt", "r.report", "Error: Cannot open file 'missing.txt'", errno.ENOENT, "missing.txt"),
+    ("directory as input", "folder", "r.report", "Error: Cannot open file 'folder'", errno.EISDIR, "folder"),
+    ("input path of 200 bytes", "d" * 200, "r.report", f"Error: Cannot open file '{'d' * 200}'", errno.ENAMETOOLONG, "d" * 200),
+    ("report in a missing folder", "tea.txt", "none/r.report", "Error: Cannot create output file 'none/r.report'", errno.ENOENT, "none/r.report"),
+    ("report under a file", "tea.txt", "tea.txt/r.report", "Error: Cannot create output file 'tea.txt/r.report'", errno.ENOTDIR, "tea.txt/r.report"),
+    ("directory as report", "tea.txt", "folder", "Error: Cannot create output file 'folder'", errno.EISDIR, "folder"),
+    ("report naming the input", "tea.txt", "./tea.txt", "Error: Cannot create output file './tea.txt'", None, "./tea.txt"),
+    ("input that fails to read", "/proc/self/mem", "r.report", "Error: Cannot read file '/proc/self/mem'", None, "/proc/self/mem"),
+    ("report that fails to write", "tea.txt", "/dev/full", "Error: Cannot write output file '/dev/full'", None, "/dev/full"),
+]
+
+
+@pytest.mark.parametrize("what, path, report, line, code, filename", FAILURES, ids=[row[0] for row in FAILURES])
+def test_failure_raises_with_the_library_line(workdir, tea_report, capfd, what, path, report, line, code, filename):
+    (workdir / "folder").mkdir()
+    with pytest.raises(AnalysisError) as caught:
+        analyze(path, report)
+    error = caught.value
+    assert isinstance(error, OSError)
+    assert (str(error), error.errno, error.filename) == (line, code, filename)
+    assert error.strerror == (os.strerror(code) if code is not None else None)
+    # The quiet mode keeps the library's lines off both descriptors.
+    assert capfd.readouterr() == ("", "")
+    assert (workdir / "tea.txt").read_bytes() == b"Tea is ready.\n"
+    if line.startswith("Error: Cannot open file"):
+        assert not (workdir / "r.report").exists()
+    copy = pickle.loads(pickle.dumps(error))
+    assert (type(copy), str(copy), copy.errno, copy.filename) == (AnalysisError, line, code, filename)
+
+
+def test_not_quiet_lets_the_console_lines_through(workdir, capfd):
+    analyze("tea.txt", "tea.report", quiet=False)
+    assert capfd.readouterr() == (progress("tea.txt", "tea.report"), "")
+    with pytest.raises(AnalysisError, match="^Error: Cannot open file 'missing.txt'$"):
+        analyze("missing.txt", "tea.report", quiet=False)
+    assert capfd.readouterr() == ("", "Error: Cannot open file 'missing.txt'\n")
+
+
+# Run as a child process, so that its C stdio is set up from the environment
+# given: PYTHONUNBUFFERED makes C's stdout unbuffered as well.
+MARKER_WRITER = """
+import os, sys, threading
+from textfilecheck import AnalysisError, analyze
+done = threading.Event()
+written = []
+def write_markers():
+    while not done.is_set() or len(written) < 100:
+        marker = b"marker %d\\n" % len(written)
+        os.write(1, marker)
+        os.write(2, marker)
+        written.append(marker)
+writer = threading.Thread(target=write_markers)
+writer.start()
+for _ in range(5):
+    analyze("big.txt", "big.report")
+    try:
+        analyze("missing.txt")
+    except AnalysisError:
+        pass
+done.set()
+writer.join()
+open("count", "w").write(str(len(written)))
+"""
+
+
+@pytest.mark.parametrize("unbuffered", ["", "1"], ids=["C stdio buffered", "PYTHONUNBUFFERED"])
+def test_output_of_other_threads_is_held_back_not_lost(workdir, unbuffered):
+    # A text large enough that the markers of the other thread are written
+    # while calls are running, into the files that catch the descriptors.
+    (workdir / "big.txt").write_bytes(b"Tea is ready. Milk is not.\n" * 200000)
+    environment = dict(os.environ, PYTHONUNBUFFERED=unbuffered)
+    child = subprocess.run([sys.executable, "-c", MARKER_WRITER], env=environment, capture_output=True)
+    assert child.returncode == 0, child.stderr
+    count = int((workdir / "count").read_text())
+    written = sorted(b"marker %d\n" % index for index in range(count))
+    # Every marker arrives once and whole; those held back come after any
+    # written once a call had restored the descriptors.
+    for caught in (child.stdout, child.stderr):
+        assert sorted(re.findall(rb"marker [0-9]+\n", caught)) == written
+    if not unbuffered:
+        # The library's lines came in one piece each, and were cut out.
+        assert re.sub(rb"marker [0-9]+\n", b"", child.stdout + child.stderr) == b""
+
+
+def test_eight_threads_at_once(workdir, capfd):
+    # Eight texts of different lengths, so that a report that went to the
+    # wrong caller would show.
+    texts = [b"Tea is ready.\n" * (index + 1) + b"Word%d\n" % index for index in range(8)]
+    for index, text in enumerate(texts):
+        (workdir / f"t{index}.txt").write_bytes(text)
+    expected = [analyze(f"t{index}.txt").as_dict() for index in range(8)]
+    assert len({figures["total_lines"] for figures in expected}) == 8
+
+    barrier = threading.Barrier(8)
+    results = [[] for _ in range(8)]
+    failures = []
+
+    def run(index):
+        barrier.wait()
+        try:
+            for round_ in range(25):
+                results[index].append(analyze(f"t{index}.txt", f"t{index}-{round_}.report").as_dict())
+                with pytest.raises(AnalysisError, match=f"'missing{index}.txt'"):
+                    analyze(f"missing{index}.txt")
+        except BaseException as error:  # reported by the main thread
+            failures.append(error)
+
+    threads = [threading.Thread(target=run, args=(index,)) for index in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert failures == []
+    for index in range(8):
+        assert results[index] == [expected[index]] * 25
+    assert capfd.readouterr() == ("", "")

@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""The host program as a user runs it, one child process per row of a table:
+its options and their misuse, "-" for standard input and output, --quiet,
+the refusal to replace a file that is not a report, closed descriptors, a
+full standard output, many inputs with -d, and the reason lines after a
+failed call.
+
+Usage: host_test.py PROGRAM GOLDEN_DIR VERSION
+Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
+cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows PROGRAM,
+whose console lines and reports end in CR LF and whose paths differ.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAM, GOLDEN, VERSION = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+RUNNER = os.environ.get("TEXTFILECHECK_RUNNER", "").split()
+WINDOWS = os.environ.get("TEXTFILECHECK_WINDOWS") == "1"
+NATIVE = not RUNNER  # descriptors reach the program itself, not an emulator
+TRY = "Try 'textfilecheck --help' for more information.\n"
+
+
+def golden(name):
+    with open(os.path.join(GOLDEN, name), "rb") as f:
+        data = f.read()
+    return data.replace(b"\n", b"\r\n") if WINDOWS else data
+
+
+def text(data):
+    """Console bytes as text with LF line ends."""
+    return data.replace(b"\r\n", b"\n").decode("utf-8", "surrogateescape")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def without_file_line(report):
+    return re.sub(rb"^File: [^\r\n]*", b"File:", report, count=1, flags=re.M)
+
+
+class Run:
+    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=()):
+        def close_descriptors():
+            for descriptor in close:
+                os.close(descriptor)
+
+        out = open(stdout_file, "wb") if stdout_file else subprocess.PIPE
+        completed = subprocess.run(list(prefix) + RUNNER + [PROGRAM] + list(args), input=stdin, stdout=out,
+                                   stderr=subprocess.PIPE, cwd=WORK, timeout=120,
+                                   preexec_fn=close_descriptors if close else None)
+        if stdout_file:
+            out.close()
+        self.status = completed.returncode
+        self.raw_out = completed.stdout or b""
+        self.out = text(self.raw_out)
+        self.err = text(completed.stderr)
+
+
+failures = []
+passes = 0
+
+
+def check(name, condition, detail=""):
+    global passes
+    if condition:
+        passes += 1
+    else:
+        failures.append(name)
+        print(f"FAILED: {name} {detail}", file=sys.stderr)
+
+
+def expect(name, run, status, out=None, err=None, err_re=None, out_re=None):
+    """One row: the exit status and, where given, the exact or matching texts."""
+    check(f"{name}: exit status", run.status == status, f"got {run.status}, err {run.err!r}")
+    if out is not None:
+        check(f"{name}: standard output", run.out == out, f"got {run.out!r}")
+    if out_re is not None:
+        check(f"{name}: standard output", re.search(out_re, run.out, re.S) is not None, f"got {run.out!r}")
+    if err is not None:
+        check(f"{name}: standard error", run.err == err, f"got {run.err!r}")
+    if err_re is not None:
+        check(f"{name}: standard error", re.search(err_re, run.err, re.S) is not None, f"got {run.err!r}")
+
+
+def fresh(name, content):
+    path = os.path.join(WORK, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+    return path
+
+
+def console(input_name, report_name):
+    return (f"Analyzing file: {input_name}\nPlease wait...\n\n"
+            f"Analysis complete!\nReport saved to: {report_name}\n")
+
+
+WORK = tempfile.mkdtemp()
+try:
+    os.chmod(WORK, 0o755)
+    TEA, EMPTY = golden("tea.report"), golden("empty.report")
+    fresh("tea.txt", read(os.path.join(GOLDEN, "tea.txt")))
+    fresh("empty.txt", b"")
+    fresh("-odd.txt", read(os.path.join(GOLDEN, "tea.txt")))
+
+    # --- Options: usage errors give getopt's texts, the pointer to --help and 2.
+    # clang-format would not touch this; one row per misuse.
+    usage_rows = [
+        ("no operands", [], "textfilecheck: missing operand\n"),
+        ("one operand", ["tea.txt"], "textfilecheck: missing REPORT operand after 'tea.txt'\n"),
+        ("three operands (textfilecheck *.txt)", ["tea.txt", "b", "c"], "textfilecheck: extra operand 'c'\n"),
+        ("unknown long option", ["--x"], "textfilecheck: unrecognized option '--x'\n"),
+        ("unknown long option with value", ["--x=3", "a", "b"], "textfilecheck: unrecognized option '--x=3'\n"),
+        ("unknown short option after operands", ["tea.txt", "out", "-o"], "textfilecheck: invalid option -- 'o'\n"),
+        ("unknown short option in a cluster", ["-qz", "a", "b"], "textfilecheck: invalid option -- 'z'\n"),
+        ("short option without its argument", ["-j"], "textfilecheck: option requires an argument -- 'j'\n"),
+        ("-d without its argument", ["tea.txt", "-d"], "textfilecheck: option requires an argument -- 'd'\n"),
+        ("long option without its argument", ["--jobs"], "textfilecheck: option '--jobs' requires an argument\n"),
+        ("abbreviated long option without its argument", ["--out"],
+         "textfilecheck: option '--output-dir' requires an argument\n"),
+        ("long option given a value it takes none of", ["--help=yes"],
+         "textfilecheck: option '--help' doesn't allow an argument\n"),
+        ("abbreviation given a value it takes none of", ["--qu=1", "a", "b"],
+         "textfilecheck: option '--quiet' doesn't allow an argument\n"),
+        ("zero jobs", ["-j", "0", "-d", "o", "tea.txt"], "textfilecheck: invalid number of jobs: '0' (1 to 1024)\n"),
+        ("jobs not a number", ["--jobs=4x", "-d", "o", "tea.txt"],
+         "textfilecheck: invalid number of jobs: '4x' (1 to 1024)\n"),
+        ("empty jobs", ["--jobs=", "a", "b"], "textfilecheck: invalid number of jobs: '' (1 to 1024)\n"),
+        ("too many jobs", ["-j1025", "a", "b"], "textfilecheck: invalid number of jobs: '1025' (1 to 1024)\n"),
+        ("-d without inputs", ["-d", "o"], "textfilecheck: missing INPUT operand\n"),
+        ("-- makes options operands", ["--", "--help", "-V", "x"], "textfilecheck: extra operand 'x'\n"),
+    ]
+    for name, args, message in usage_rows:
+        expect(name, Run(args), 2, out="", err=message + TRY)
+    check("no file named after a misused option", not os.path.exists(os.path.join(WORK, "-o")))
+    check("no file named after --help", not os.path.exists(os.path.join(WORK, "--help")))
+
+    help_run = Run(["--help"])
+    expect("--help", help_run, 0, err="", out_re=r"^Usage: textfilecheck \[OPTION\]\.\.\. INPUT REPORT\n")
+    for option in ["-d, --output-dir=DIR", "-j, --jobs=N", "-f, --force", "-q, --quiet", "-h, --help",
+                   "-V, --version", "--  ", "Exit status:", "man 1 textfilecheck"]:
+        check(f"--help lists {option!r}", option in help_run.out)
+    for args in (["-h"], ["--he"], ["tea.txt", "--help"], ["tea.txt", "--help", "--x"], ["-qh"]):
+        expect(f"help as {args}", Run(args), 0, out=help_run.out, err="")
+    version = f"textfilecheck {VERSION}\nCopyright (c) 2026 The textfilecheck developers. MIT License.\n"
+    for args in (["--version"], ["-V"], ["--vers"], ["a", "-V", "b", "c"]):
+        expect(f"version as {args}", Run(args), 0, out=version, err="")
+
+    # --- One analysis; options in any place, clusters, "--".
+    for name, args in [("plain", ["tea.txt", "r.report"]), ("option between operands", ["tea.txt", "-f", "r.report"]),
+                       ("cluster", ["-fq", "tea.txt", "r.report"]), ("jobs without -d", ["-j4", "tea.txt", "r.report"])]:
+        quiet = "q" in "".join(a for a in args if a.startswith("-"))
+        expect(name, Run(args), 0, out="" if quiet else console("tea.txt", "r.report"), err="")
+        check(f"{name}: report", read(os.path.join(WORK, "r.report")) == TEA)
+    expect("-- before an input that begins with -", Run(["--", "-odd.txt", "odd.report"]), 0,
+           out=console("-odd.txt", "odd.report"))
+    check("-odd.txt report", without_file_line(read(os.path.join(WORK, "odd.report"))) == without_file_line(TEA))
+
+    # --- "-" as REPORT: the report alone on standard output, console on standard error.
+    run = Run(["tea.txt", "-"])
+    expect("report to standard output", run, 0, err_re=r"^Analyzing file: tea\.txt\n.*Analysis complete!\n")
+    check("report to standard output: exactly the report", run.raw_out == TEA)
+    run = Run(["-", "-"], stdin=read(os.path.join(WORK, "tea.txt")))
+    expect("standard input to standard output", run, 0)
+    check("standard input to standard output: the report", without_file_line(run.raw_out) == without_file_line(TEA))
+    if not WINDOWS:
+        check("standard input is shown as /dev/stdin", b"File: /dev/stdin\n" in run.raw_out)
+        run = Run(["-", "in.report"], stdin=b"Tea is ready.\n")
+        expect("standard input to a file", run, 0, out=console("/dev/stdin", "in.report"), err="")
+        # /dev/stdout as REPORT with standard output on a file: that file gets
+        # the report alone (the console lines go to standard error).
+        run = Run(["tea.txt", "/dev/stdout"], stdout_file=os.path.join(WORK, "captured"))
+        expect("/dev/stdout into a file", run, 0, err_re=r"^Analyzing file: tea\.txt\n")
+        check("/dev/stdout into a file: the report alone", read(os.path.join(WORK, "captured")) == TEA)
+    else:
+        check("standard input is shown as a temporary copy", re.search(rb"File: \S*tfc\w*\.tmp\r\n", run.raw_out))
+    run = Run(["-q", "tea.txt", "-"])
+    expect("quiet report to standard output", run, 0, err="")
+    check("quiet report to standard output: the report", run.raw_out == TEA)
+
+    # --- --quiet: no console lines, error lines still there.
+    expect("--quiet", Run(["--quiet", "tea.txt", "q.report"]), 0, out="", err="")
+    check("--quiet report", read(os.path.join(WORK, "q.report")) == TEA)
+    expect("--quiet failure", Run(["--quiet", "missing.txt", "q.report"]), 1, out="",
+           err="Error: Cannot open file 'missing.txt'\ntextfilecheck: 'missing.txt': No such file or directory\n")
+
+    # --- The two-file trap: a file that is neither empty nor a report is kept.
+    chapter = b"Chapter two, which must survive.\n"
+    fresh("ch2.txt", chapter)
+    expect("two texts", Run(["tea.txt", "ch2.txt"]), 1, out="",
+           err="textfilecheck: 'ch2.txt' exists and is not a report; use --force to replace it\n")
+    check("two texts: the second is untouched", read(os.path.join(WORK, "ch2.txt")) == chapter)
+    fresh("nearly.txt", b"=" * 69 + b"\nnot quite a report\n")  # one equals sign short of a rule line
+    expect("a file that almost looks like a report", Run(["tea.txt", "nearly.txt"]), 1,
+           err_re=r"'nearly\.txt' exists and is not a report")
+    expect("two texts with --force", Run(["--force", "tea.txt", "ch2.txt"]), 0)
+    check("two texts with --force: replaced", read(os.path.join(WORK, "ch2.txt")) == TEA)
+    fresh("old.report", EMPTY)
+    expect("an existing report is replaced", Run(["tea.txt", "old.report"]), 0)
+    check("an existing report is replaced: new report", read(os.path.join(WORK, "old.report")) == TEA)
+    fresh("made-by-mktemp", b"")
+    expect("an empty file is replaced", Run(["tea.txt", "made-by-mktemp"]), 0)
+    check("an empty file is replaced: report", read(os.path.join(WORK, "made-by-mktemp")) == TEA)
+
+    # --- Closed descriptors and a full standard output (Linux devices).
+    if NATIVE and not WINDOWS:
+        run = Run(["tea.txt", "closed.report"], close=(0, 1))
+        expect("standard input and output closed", run, 0, err="")
+        check("standard input and output closed: the report alone", read(os.path.join(WORK, "closed.report")) == TEA)
+        run = Run(["-", "closed-in.report"], close=(0,))
+        expect("standard input closed, read as -", run, 0)
+        check("standard input closed: an empty text",
+              without_file_line(read(os.path.join(WORK, "closed-in.report"))) == without_file_line(EMPTY))
+        run = Run(["missing.txt", "x.report"], close=(2,))
+        expect("standard error closed", run, 1, out="")
+        check("standard error closed: no report", not os.path.exists(os.path.join(WORK, "x.report")))
+    if not WINDOWS:
+        full = "textfilecheck: write error: No space left on device\n"
+        expect("--version to /dev/full", Run(["--version"], stdout_file="/dev/full"), 1, err=full)
+        expect("--help to /dev/full", Run(["--help"], stdout_file="/dev/full"), 1, err=full)
+        run = Run(["tea.txt", "full.report"], stdout_file="/dev/full")
+        expect("console lines to /dev/full", run, 1, err_re=r"^textfilecheck: write error")
+        check("console lines to /dev/full: report still written", read(os.path.join(WORK, "full.report")) == TEA)
+        expect("report - to /dev/full", Run(["tea.txt", "-"], stdout_file="/dev/full"), 1,
+               err_re=r"\ntextfilecheck: write error")
+
+    # --- Why a call failed: the library's line, then the host's reason.
+    long_name = "n" * 200 + ".txt"
+    os.mkdir(os.path.join(WORK, "folder"))
+    reason_rows = [
+        ("missing input", ["missing.txt", "r2.report"],
+         "Error: Cannot open file 'missing.txt'\ntextfilecheck: 'missing.txt': No such file or directory\n"),
+        ("input is a directory", ["folder", "r2.report"],
+         "Error: Cannot open file 'folder'\ntextfilecheck: 'folder': Is a directory\n"),
+        ("input path too long", [long_name, "r2.report"],
+         f"Error: Cannot open file '{long_name}'\ntextfilecheck: '{long_name}': path is longer than 199 bytes\n"),
+        ("report folder missing", ["tea.txt", "nowhere/r.report"],
+         "Error: Cannot create output file 'nowhere/r.report'\n"
+         "textfilecheck: 'nowhere/r.report': No such file or directory\n"),
+        ("report is a directory", ["tea.txt", "folder"],
+         "Error: Cannot create output file 'folder'\ntextfilecheck: 'folder': Is a directory\n"),
+        ("report path too long", ["tea.txt", long_name],
+         f"Error: Cannot create output file '{long_name}'\n"
+         f"textfilecheck: '{long_name}': path is longer than 199 bytes\n"),
+        ("report is the input", ["-f", "tea.txt", "tea.txt"],
+         "Error: Cannot create output file 'tea.txt'\ntextfilecheck: 'tea.txt': is the input file itself\n"),
+    ]
+    for name, args, message in reason_rows:
+        if WINDOWS:
+            message = message.replace("nowhere/", "nowhere\\")
+            args = [a.replace("/", "\\") for a in args]
+        expect(name, Run(args), 1, out="", err=message)
+    if not WINDOWS:
+        # Permission checks need an ordinary user: root may read anything.
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
+        fresh("secret.txt", b"private\n")
+        os.chmod(os.path.join(WORK, "secret.txt"), 0)
+        os.mkdir(os.path.join(WORK, "locked"), 0o555)
+        expect("unreadable input", Run(["secret.txt", "/dev/null"], prefix=as_user), 1,
+               err="Error: Cannot open file 'secret.txt'\ntextfilecheck: 'secret.txt': Permission denied\n")
+        expect("report in a folder without write permission", Run(["tea.txt", "locked/r"], prefix=as_user), 1,
+               err="Error: Cannot create output file 'locked/r'\ntextfilecheck: 'locked/r': Permission denied\n")
+
+    # --- Many inputs with -d: reports equal to single calls, lines in input order.
+    sep = "\\" if WINDOWS else "/"
+    big = b"".join(b"Line %d of a long text, which takes the first thread a while.\n" % i for i in range(200000))
+    fresh("many/big.txt", big)
+    names = ["big.txt"] + [f"small{i}.txt" for i in range(12)]
+    for i in range(1, 13):
+        fresh(f"many/small{i - 1}.txt", b"Small text number %d. It is short!\n" % i * i)
+    inputs = [f"many{sep}{n}" for n in names]
+    run = Run(["-d", "out", "-j", "4"] + inputs)
+    expect("-d -j 4", run, 0, err="", out="".join(f"out{sep}{n}.report\n" for n in names))
+    for n, path in zip(names, inputs):
+        single = Run([path, "single.report"])
+        check(f"-d report of {n} equals a single call",
+              single.status == 0 and read(os.path.join(WORK, "out", n + ".report")) == read(
+                  os.path.join(WORK, "single.report")))
+    for jobs in (["-j1"], ["--jobs=3"], ["--jo", "2"], []):
+        shutil.rmtree(os.path.join(WORK, "out"))
+        expect(f"-d {jobs}", Run(jobs + ["--output-dir=out", "tea.txt", "empty.txt"]), 0,
+               out=f"out{sep}tea.txt.report\nout{sep}empty.txt.report\n", err="")
+        check(f"-d {jobs} reports", read(os.path.join(WORK, "out", "tea.txt.report")) == TEA and read(
+            os.path.join(WORK, "out", "empty.txt.report")) == without_file_line(EMPTY).replace(
+                b"File:", b"File: empty.txt"))
+    run = Run(["-d", "out", "tea.txt", "missing.txt", "empty.txt"])
+    expect("-d with a failing input", run, 1, out=f"out{sep}tea.txt.report\nout{sep}empty.txt.report\n",
+           err="Error: Cannot open file 'missing.txt'\ntextfilecheck: 'missing.txt': No such file or directory\n")
+    expect("-d --quiet", Run(["-qd", "out", "tea.txt"]), 0, out="", err="")
+    fresh("out/ch3.txt.report", chapter)
+    fresh("ch3.txt", b"Chapter three.\n")
+    run = Run(["-d", "out", "ch3.txt", "tea.txt"])
+    expect("-d keeps a file that is not a report", run, 1, out=f"out{sep}tea.txt.report\n",
+           err=f"textfilecheck: 'out{sep}ch3.txt.report' exists and is not a report; use --force to replace it\n")
+    check("-d keeps a file that is not a report: untouched", read(os.path.join(WORK, "out", "ch3.txt.report")) == chapter)
+    expect("-d --force replaces it", Run(["-f", "-d", "out", "ch3.txt"]), 0, out=f"out{sep}ch3.txt.report\n")
+    expect("-d with two inputs of one name", Run(["-d", "twice", f"many{sep}big.txt", "big.txt"]), 2, out="",
+           err=f"textfilecheck: 'many{sep}big.txt' and 'big.txt' have the same file name; "
+               f"their reports would both be 'twice{sep}big.txt.report'\n" + TRY)
+    check("-d with two inputs of one name: nothing made", not os.path.exists(os.path.join(WORK, "twice")))
+    expect("-d with standard input", Run(["-d", "out", "-"]), 2,
+           err="textfilecheck: standard input ('-') cannot be an input of --output-dir\n" + TRY)
+    expect("-d into a file", Run(["-d", "tea.txt", "empty.txt"]), 1,
+           err="textfilecheck: 'tea.txt': Not a directory\n")
+    if not WINDOWS:
+        expect("-d lines to /dev/full", Run(["-d", "out", "tea.txt"], stdout_file="/dev/full"), 1,
+               err="textfilecheck: write error: No space left on device\n")
+    if NATIVE and not WINDOWS:
+        # Standard error on a terminal: the progress line, rewritten in place,
+        # is taken away before every error line, which so starts a line of its
+        # own, and is gone at the end.
+        import pty
+        master, slave = pty.openpty()
+        child = subprocess.Popen([PROGRAM, "-d", "tty", "-j", "2", "tea.txt", "missing.txt", "empty.txt", "nope"],
+                                 cwd=WORK, stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        terminal = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the end of the terminal's output
+                break
+            if not chunk:
+                break
+            terminal += chunk
+        os.close(master)
+        status = child.wait()
+        lines = text(terminal).split("\n")
+        check("progress on a terminal: exit status", status == 1)
+        check("progress on a terminal: the result lines", child.stdout.read() == b"tty/tea.txt.report\ntty/empty.txt.report\n")
+        check("progress on a terminal: [done/total] name", "[4/4] " in terminal.decode())
+        seen = [line.split("\r")[-1] for line in lines[:-1]]
+        check("progress on a terminal: error lines start their lines",
+              sorted(seen) == sorted(["Error: Cannot open file 'missing.txt'", "Error: Cannot open file 'nope'",
+                                      "textfilecheck: 'missing.txt': No such file or directory",
+                                      "textfilecheck: 'nope': No such file or directory"]), repr(terminal))
+        check("progress on a terminal: cleared at the end", re.search(rb"\r +\r$", terminal), repr(terminal[-40:]))
+finally:
+    for root, dirs, _ in os.walk(WORK):
+        for d in dirs:
+            os.chmod(os.path.join(root, d), 0o755)
+    shutil.rmtree(WORK, ignore_errors=True)
+
+print(f"{passes} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
