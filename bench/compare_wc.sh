@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Compare the wall time of textfilecheck with `wc -lwc` on the same file.
+# Compare the wall time of textfilecheck with `wc -lwc` on the same files.
 #
-# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--min-speedup X] [FILE]
+# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--min-speedup X] [FILE...]
 #
 #   -n RUNS          timed rounds (default 5); each round runs, in this order,
-#                    the program, `LC_ALL=C wc -lwc` and `LC_ALL=C.UTF-8 wc -lwc`
+#                    the program with TEXTFILECHECK_THREADS=1 (one thread),
+#                    the program as it runs by default (the variable unset),
+#                    the program with TEXTFILECHECK_THREADS=auto (every
+#                    processor), `LC_ALL=C.UTF-8 wc -lwc`, `LC_ALL=C wc -lwc`,
+#                    and a plain fgets(buffer, 80) loop that touches every
+#                    byte (bench/fgets_floor.c, the floor of the piece design)
 #   -b BINARY        program to time (default: build/cli/textfilecheck under the
 #                    repository root, i.e. this script's folder/..)
-#   --min-speedup X  exit 1 unless the program is at least X times as fast as
-#                    `LC_ALL=C.UTF-8 wc -lwc` (median against median)
-#   FILE             input text; default: a 100 MB text made once by
-#                    bench/make_text.py and cached in
+#   --min-speedup X  exit 1 unless the program on one thread is at least X
+#                    times as fast as `LC_ALL=C.UTF-8 wc -lwc` (median against
+#                    median) on every file
+#   FILE...          input texts, each measured on its own; default: a 100 MB
+#                    text made once by bench/make_text.py and cached in
 #                    ${TMPDIR:-/tmp}/textfilecheck-bench
 #
-# The file is read once to warm the page cache and every command is run once
+# Each file is read once to warm the page cache and every command is run once
 # untimed before the timed rounds.  Times come from a monotonic clock
 # (Python's time.perf_counter_ns around each child process); MB means 10^6
-# bytes.  A ratio below 1 means the program is faster than wc.
+# bytes.  The ratio column is each command's median over the median of
+# `LC_ALL=C.UTF-8 wc -lwc`: below 1 means faster than that wc.
 #
 # Exit status: 0 ok, 1 below --min-speedup, 2 usage error, 3 a command failed.
 
@@ -48,8 +55,7 @@ while (($#)); do
         *) break ;;
     esac
 done
-(($# <= 1)) || die "at most one FILE (see --help)"
-(($# == 1)) && file=$1
+files=("$@")
 
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "-n must be a positive integer, got '$runs'"
 if [[ -n $min_speedup ]]; then
@@ -60,7 +66,7 @@ command -v python3 >/dev/null || die "python3 is needed for timing" 3
 [[ -x $binary && ! -d $binary ]] || die "program not found or not executable: $binary" 3
 
 cache_dir="${TMPDIR:-/tmp}/textfilecheck-bench"
-if [[ -z $file ]]; then
+if ((${#files[@]} == 0)); then
     mkdir -p "$cache_dir"
     # The cache name carries a hash of the generator so edits regenerate it.
     gen_hash=$(sha256sum "$script_dir/make_text.py" | cut -c1-12)
@@ -71,8 +77,12 @@ if [[ -z $file ]]; then
             || { rm -f "$file.tmp.$$"; die "make_text.py failed" 3; }
         mv -f "$file.tmp.$$" "$file"
     fi
+    files=("$file")
 fi
-[[ -f $file && -r $file ]] || die "not a readable regular file: $file" 3
+for file in "${files[@]}"; do
+    [[ -f $file && -r $file ]] || die "not a readable regular file: $file" 3
+done
+command -v cc >/dev/null || die "a C compiler (cc) is needed for the fgets floor" 3
 
 if ! locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then
     echo "compare_wc.sh: warning: locale C.UTF-8 not listed by 'locale -a';" \
@@ -81,12 +91,11 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/textfilecheck-bench-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/fgets_floor" "$script_dir/fgets_floor.c" || die "cannot build the fgets floor" 3
 
-# Warm the page cache.
-cat "$file" >/dev/null
-
-set +e
-python3 - "$runs" "$binary" "$file" "$work" "$min_speedup" <<'PY'
+# measure FILE: one table of medians for FILE.
+measure() {
+python3 - "$runs" "$binary" "$1" "$work" "$min_speedup" <<'PY'
 import os, subprocess, sys, time
 
 runs = int(sys.argv[1])
@@ -94,17 +103,23 @@ binary, path, work, min_speedup = sys.argv[2:6]
 report = os.path.join(work, "report")
 size = os.path.getsize(path)
 
-def env_with(lc):
+def env_with(**values):
     env = dict(os.environ)
-    env["LC_ALL"] = lc
+    env.pop("TEXTFILECHECK_THREADS", None)
+    for key, value in values.items():
+        env[key] = value
     return env
 
 prog_name = os.path.basename(binary)
 commands = [
-    (prog_name, [binary, path, report], None),
-    ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with("C")),
-    ("wc -lwc (LC_ALL=C.UTF-8)", ["wc", "-lwc", path], env_with("C.UTF-8")),
+    (prog_name + " (1 thread)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="1")),
+    (prog_name + " (default)", [binary, path, report], env_with()),
+    (prog_name + " (auto)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="auto")),
+    ("wc -lwc (LC_ALL=C.UTF-8)", ["wc", "-lwc", path], env_with(LC_ALL="C.UTF-8")),
+    ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with(LC_ALL="C")),
+    ("fgets(buffer, 80) floor", [os.path.join(work, "fgets_floor"), path], env_with()),
 ]
+REFERENCE = 3  # LC_ALL=C.UTF-8 wc -lwc
 
 def run(name, argv, env):
     err_path = os.path.join(work, "stderr")
@@ -139,27 +154,38 @@ mb = size / 1e6
 print("file: %s" % path)
 print("size: %d bytes (%.1f MB), %d timed runs each, medians" % (size, mb, runs))
 w = max(len(c[0]) for c in commands)
-print("%-*s  %10s  %10s  %10s  %12s" % (w, "command", "median s", "min s",
-                                        "MB/s", "program/this"))
-for i, ((name, _, _), t, m) in enumerate(zip(commands, times, med)):
-    ratio = "-" if i == 0 else "%.3f" % (med[0] / m)
-    print("%-*s  %10.4f  %10.4f  %10.1f  %12s"
-          % (w, name, m, min(t), mb / m if m > 0 else float("inf"), ratio))
+print("%-*s  %10s  %10s  %10s  %14s" % (w, "command", "median s", "min s",
+                                        "MB/s", "ratio to wc"))
+for (name, _, _), t, m in zip(commands, times, med):
+    print("%-*s  %10.4f  %10.4f  %10.1f  %14.3f"
+          % (w, name, m, min(t), mb / m if m > 0 else float("inf"), m / med[REFERENCE]))
 
-sp_c = med[1] / med[0]
-sp_u = med[2] / med[0]
-print("summary: %s is %.2fx as fast as wc in C and %.2fx as fast as wc in "
-      "C.UTF-8 (time ratios %.3f and %.3f; < 1 means %s is faster)"
-      % (prog_name, sp_c, sp_u, 1 / sp_c, 1 / sp_u, prog_name))
+print("summary: time ratios against LC_ALL=C.UTF-8 wc -lwc: one thread %.3f, "
+      "default %.3f, all processors %.3f; against LC_ALL=C wc -lwc: one thread %.3f"
+      % (med[0] / med[REFERENCE], med[1] / med[REFERENCE], med[2] / med[REFERENCE],
+         med[0] / med[4]))
 if min_speedup:
     need = float(min_speedup)
-    if sp_u < need:
-        print("FAIL: speedup over LC_ALL=C.UTF-8 wc -lwc is %.2fx, below the "
-              "required %.2fx" % (sp_u, need))
+    speedup = med[REFERENCE] / med[0]
+    if speedup < need:
+        print("FAIL: speedup of one thread over LC_ALL=C.UTF-8 wc -lwc is %.2fx, "
+              "below the required %.2fx" % (speedup, need))
         sys.exit(1)
-    print("OK: speedup over LC_ALL=C.UTF-8 wc -lwc is %.2fx (required %.2fx)"
-          % (sp_u, need))
+    print("OK: speedup of one thread over LC_ALL=C.UTF-8 wc -lwc is %.2fx "
+          "(required %.2fx)" % (speedup, need))
 PY
-status=$?
-set -e
+}
+
+status=0
+for file in "${files[@]}"; do
+    cat "$file" >/dev/null  # warm the page cache
+    set +e
+    measure "$file"
+    result=$?
+    set -e
+    if ((result != 0)); then
+        ((result == 1)) || exit "$result"
+        status=1
+    fi
+done
 exit "$status"

@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes through the whole analysis, scan and
 // report, as one run of TextFileCheck does it but on memory streams. After
 // every input it checks that the pieces are those fgets(buffer, 80, stream)
-// delivers, that the finished record satisfies its identities and that the
-// report has its fixed frame; the first input that breaks any of it aborts
+// delivers, that the record equals the reference scan's
+// (tests/support/reference_scan.h) and to that of the scan in segments on
+// several threads, and satisfies its identities, and that the report has its
+// fixed frame; the first input that breaks any of it aborts
 // the run, and libFuzzer keeps it as a crash file.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "scan/piece_reader.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
+#include "support/reference_scan.h"
 #include "text_statistics.h"
 
 namespace {
@@ -45,29 +48,53 @@ struct InputStream {
     std::FILE* stream;
 };
 
-// The library's buffered reader against fgets on a second stream over the
-// same bytes: the same pieces, byte for byte, and the same end.
+// The library's reader against fgets on a second stream over the same
+// bytes: the same pieces, byte for byte, and the same end.
 void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     InputStream ours(bytes);
     InputStream theirs(bytes);
-    auto reader = std::make_unique<textfilecheck::PieceReader>();
-    textfilecheck::StartPieceReader(*reader, ours.stream);
+    const std::vector<std::string> pieces = textfilecheck::testing::PiecesOfReader(ours.stream);
     char line[LINE_BUFFER_SIZE];
-    for (std::size_t pieces = 0;; ++pieces) {
+    for (std::size_t piece = 0;; ++piece) {
         const long before = std::ftell(theirs.stream);
         const bool got = std::fgets(line, static_cast<int>(LINE_BUFFER_SIZE), theirs.stream) != nullptr;
-        const unsigned char* piece = nullptr;
-        const std::size_t length = textfilecheck::NextPiece(*reader, &piece);
         if (!got) {
-            if (length != 0)
-                Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(pieces)});
+            if (piece != pieces.size())
+                Fail(bytes.size(), {"a piece after fgets reached the end, piece " + std::to_string(piece)});
             return;
         }
         const auto expected = static_cast<std::size_t>(std::ftell(theirs.stream) - before);
-        if (length != expected || std::memcmp(piece, line, length) != 0)
-            Fail(bytes.size(), {"piece " + std::to_string(pieces) + " differs from fgets: " + std::to_string(length) +
-                                " bytes, fgets " + std::to_string(expected)});
+        if (piece == pieces.size())
+            Fail(bytes.size(), {"the reader ended before fgets, piece " + std::to_string(piece)});
+        if (pieces[piece].size() != expected || std::memcmp(pieces[piece].data(), line, expected) != 0)
+            Fail(bytes.size(), {"piece " + std::to_string(piece) + " differs from fgets: " +
+                                std::to_string(pieces[piece].size()) + " bytes, fgets " + std::to_string(expected)});
     }
+}
+
+// The scanner against the reference scan of the same bytes.
+void CheckScanMatchesReference(const std::vector<char>& bytes, const textfilecheck::TextStatistics& stats) {
+    InputStream input(bytes);
+    const auto reference = textfilecheck::testing::ScanByReference(input.stream);
+    const std::vector<std::string> differences = textfilecheck::testing::DifferencesFromReference(stats, *reference);
+    if (!differences.empty()) Fail(bytes.size(), differences);
+}
+
+// The scan of the same bytes as a file in segments on several threads (2 to
+// 7, segments of any size) against the one-pass record.
+void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    std::fflush(file);
+    std::rewind(file);
+    auto stats = std::make_unique<textfilecheck::TextStatistics>();
+    const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
+    const auto threads = static_cast<unsigned>(2 + bytes.size() % 6);
+    if (!textfilecheck::ScanTextWithThreads(file, *stats, *workspace, threads, 1)) std::abort();
+    std::fclose(file);
+    const std::vector<std::string> differences = textfilecheck::testing::DifferencesBetween(*stats, onePass);
+    if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
 std::string Report(const textfilecheck::TextStatistics& stats) {
@@ -93,10 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfilecheck::ResetStatistics(*stats);
     {
         InputStream input(bytes);
-        const auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
-        textfilecheck::ScanText(input.stream, *stats, *workspace);
-        if (std::ferror(input.stream)) std::abort();
+        // Not value-initialised: the scanner sets up what it uses.
+        const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
+        if (!textfilecheck::ScanText(input.stream, *stats, *workspace) || std::ferror(input.stream)) std::abort();
     }
+    CheckScanMatchesReference(bytes, *stats);
+    CheckSegmentedScanMatches(bytes, *stats);
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
     if (!record.empty()) Fail(size, record);
     const std::vector<std::string> frame = textfilecheck::testing::ReportFrameViolations(Report(*stats), *stats);

@@ -1,5 +1,5 @@
-// The buffered piece reader must deliver exactly the pieces that
-// fgets(buffer, 80, stream) delivers, NUL bytes included.
+// The block reader and the piece cutter must deliver exactly the pieces
+// that fgets(buffer, 80, stream) delivers, NUL bytes included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/piece_reader.h"
+#include "support/reference_scan.h"
 #include "support/scan_helpers.h"
 
 namespace textfilecheck {
@@ -28,7 +29,7 @@ std::vector<std::string> PiecesByFgets(const std::string& bytes) {
     std::vector<std::string> pieces;
     char buffer[LINE_BUFFER_SIZE];
     long before = std::ftell(stream);
-    while (std::fgets(buffer, static_cast<int>(LINE_BUFFER_SIZE), stream) != nullptr) {
+    while (std::fgets(buffer, LINE_BUFFER_SIZE, stream) != nullptr) {
         const long after = std::ftell(stream);
         pieces.emplace_back(buffer, static_cast<std::size_t>(after - before));
         before = after;
@@ -39,12 +40,7 @@ std::vector<std::string> PiecesByFgets(const std::string& bytes) {
 
 std::vector<std::string> PiecesByReader(const std::string& bytes) {
     std::FILE* stream = StreamOf(bytes);
-    auto reader = std::make_unique<PieceReader>();
-    StartPieceReader(*reader, stream);
-    std::vector<std::string> pieces;
-    const unsigned char* piece = nullptr;
-    while (std::size_t length = NextPiece(*reader, &piece))
-        pieces.emplace_back(reinterpret_cast<const char*>(piece), length);
+    std::vector<std::string> pieces = testing::PiecesOfReader(stream);
     std::fclose(stream);
     return pieces;
 }
@@ -60,7 +56,7 @@ TEST(PieceReader, MatchesFgetsOnShapedInputs) {
         std::string(80, 'a'),
         std::string(500, 'x') + "\n\n",
         std::string("a\0b\nc\0\0\n\0", 10),
-        std::string(READ_BUFFER_SIZE - 3, 'q') + "\nafter the refill\n",
+        std::string(READ_BLOCK_SIZE - 3, 'q') + "\nafter the refill\n",
     };
     for (const std::string& input : inputs) EXPECT_EQ(PiecesByReader(input), PiecesByFgets(input));
 }
@@ -70,7 +66,7 @@ TEST(PieceReader, MatchesFgetsOnShapedInputs) {
 TEST(PieceReader, MatchesFgetsOnRandomInputs) {
     std::mt19937 random(20261222u);
     for (int round = 0; round < 60; ++round) {
-        const std::size_t size = random() % (3 * READ_BUFFER_SIZE);
+        const std::size_t size = random() % (3 * READ_BLOCK_SIZE);
         const unsigned newlineOdds = 1 + random() % 200;
         std::string input(size, '\0');
         for (char& byte : input) {

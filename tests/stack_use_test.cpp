@@ -6,8 +6,10 @@
 // thread whatever size is asked for), so it is the measure on every target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 
 #if !defined(_WIN32)
 #include <pthread.h>
+#include <unistd.h>
 #endif
 
 #if defined(__GNUC__)
@@ -174,6 +177,31 @@ INSTANTIATE_TEST_SUITE_P(Paths, StackUse, ::testing::Values(
 // clang-format on
 
 #if !defined(_WIN32)
+// A call that scans its input in segments on several threads stays within
+// the budget on the calling thread too, which runs the first segment and
+// holds the threads; each other thread runs the same scan functions in a
+// heap block of its own.
+TEST(StackUse, SegmentedScanStaysWithinBudget) {
+    ScratchFolder folder;
+    std::string text;
+    while (text.size() < 3 * 1024 * 1024) text += ManyWords();
+    WriteFile(folder.Path("input.txt"), text);
+    const Call call{Utf16(folder.Path("input.txt")), Utf16(folder.Path("report.txt"))};
+    setenv("TEXTFILECHECK_THREADS", "4", 1);
+    int32_t result = 0;
+    std::size_t used = 0;
+    ::testing::internal::CaptureStdout();
+    std::thread worker([&] { used = MeasureCall(CallLibrary, call, result); });
+    worker.join();
+    ::testing::internal::GetCapturedStdout();
+    unsetenv("TEXTFILECHECK_THREADS");
+    EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
+    std::printf("stack high-water mark, segmented scan on 4 threads: %zu bytes\n", used);
+    EXPECT_LE(used, STACK_BUDGET);
+}
+#endif
+
+#if !defined(_WIN32)
 void* CallOnSmallStack(void* argument) {
     const auto* call = static_cast<const Call*>(argument);
     return reinterpret_cast<void*>(
@@ -192,9 +220,13 @@ TEST(SmallThreadStack, SixtyFourKibibytesGiveTheSameReport) {
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(TextFileCheck(onMain.input.c_str(), onMain.output.c_str()), TEXTFILECHECK_RESULT_SUCCESS);
 
+    // 64 KiB, or the least a thread may have where that is more (128 KiB on
+    // aarch64 Linux); the painted-stack tests above hold the budget anyway.
+    const long least = sysconf(_SC_THREAD_STACK_MIN);
+    const std::size_t stackSize = std::max<std::size_t>(64 * 1024, least > 0 ? static_cast<std::size_t>(least) : 0);
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, CallOnSmallStack, const_cast<Call*>(&onSmall)), 0);
     void* result = nullptr;

@@ -23,12 +23,26 @@ std::unique_ptr<TextStatistics> FreshRecord() {
     return stats;
 }
 
-std::unique_ptr<WordIndex> FreshIndex() {
-    auto index = std::make_unique<WordIndex>();
-    std::memset(index->slots, 0x5A, sizeof index->slots);
-    ClearWordIndex(*index);
-    return index;
-}
+// A record with the scanner's word index and list beside it, as a scan has
+// them. Reading the record through -> first stores the list into it.
+struct TableUnderTest {
+    std::unique_ptr<TextStatistics> record = FreshRecord();
+    std::unique_ptr<std::uint16_t[]> entries = std::make_unique<std::uint16_t[]>(WORD_INDEX_SIZE);
+    std::unique_ptr<WordList> list = std::make_unique<WordList>();
+    WordIndex index{entries.get(), WORD_INDEX_BITS};
+    TableUnderTest() {
+        std::memset(list.get(), 0x5A, sizeof *list);
+        ClearWordTable(index, *list);
+    }
+    const TextStatistics* operator->() {
+        StoreWordList(*list, *record);
+        return record.get();
+    }
+};
+
+TableUnderTest FreshTable() { return TableUnderTest(); }
+
+void Add(TableUnderTest& table, const char* word) { AddWord(table.index, *table.list, word); }
 
 TEST(ResetStatistics, SetsStartValues) {
     auto stats = std::make_unique<TextStatistics>();
@@ -49,9 +63,8 @@ TEST(ResetStatistics, SetsStartValues) {
 }
 
 TEST(AddWord, FirstSeenOrderAndCounts) {
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
-    for (const char* word : {"tea", "is", "tea", "ready", "is", "tea"}) AddWord(*index, *stats, word);
+    auto stats = FreshTable();
+    for (const char* word : {"tea", "is", "tea", "ready", "is", "tea"}) Add(stats, word);
     ASSERT_EQ(stats->uniqueWords, 3);
     EXPECT_STREQ(stats->words[0].text, "tea");
     EXPECT_EQ(stats->words[0].count, 3);
@@ -62,41 +75,37 @@ TEST(AddWord, FirstSeenOrderAndCounts) {
 }
 
 TEST(AddWord, EmptyWordChangesNothing) {
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
-    AddWord(*index, *stats, "");
+    auto stats = FreshTable();
+    Add(stats, "");
     EXPECT_EQ(stats->uniqueWords, 0);
 }
 
 TEST(AddWord, ComparisonIsCaseSensitive) {
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
-    AddWord(*index, *stats, "Word");
-    AddWord(*index, *stats, "word");
+    auto stats = FreshTable();
+    Add(stats, "Word");
+    Add(stats, "word");
     EXPECT_EQ(stats->uniqueWords, 2);
 }
 
 TEST(AddWord, NineteenCharactersStoredWholeAndLongerCut) {
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
+    auto stats = FreshTable();
     const std::string nineteen(19, 'n');
-    AddWord(*index, *stats, nineteen.c_str());
+    Add(stats, nineteen.c_str());
     EXPECT_STREQ(stats->words[0].text, nineteen.c_str());
     EXPECT_EQ(stats->words[0].text[19], '\0');
     // Two long words that agree in their first 19 characters share one slot.
-    AddWord(*index, *stats, (nineteen + "abc").c_str());
-    AddWord(*index, *stats, (nineteen + "xyz").c_str());
+    Add(stats, (nineteen + "abc").c_str());
+    Add(stats, (nineteen + "xyz").c_str());
     EXPECT_EQ(stats->uniqueWords, 1);
     EXPECT_EQ(stats->words[0].count, 3);
 }
 
 TEST(AddWord, FullTableCountsKnownWordsAndDropsNewOnes) {
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
-    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) AddWord(*index, *stats, ("k" + std::to_string(i)).c_str());
+    auto stats = FreshTable();
+    for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) Add(stats, ("k" + std::to_string(i)).c_str());
     ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
-    AddWord(*index, *stats, "k500");
-    AddWord(*index, *stats, "brandnew");
+    Add(stats, "k500");
+    Add(stats, "brandnew");
     EXPECT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
     EXPECT_EQ(stats->words[500].count, 2);
     for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) EXPECT_STRNE(stats->words[i].text, "brandnew");
@@ -132,12 +141,11 @@ TEST_P(WordTableDifferential, IndexMatchesLinearSearch) {
         for (int k = 0; k < length; ++k) word.push_back(static_cast<char>(letter(random)));
         words.push_back(word);
     }
-    auto stats = FreshRecord();
-    auto index = FreshIndex();
+    auto stats = FreshTable();
     LinearTable reference;
     for (int n = 0; n < 20000; ++n) {
         const std::string& word = words[static_cast<std::size_t>(pick(random))];
-        AddWord(*index, *stats, word.c_str());
+        Add(stats, word.c_str());
         reference.Add(word);
     }
     ASSERT_EQ(stats->uniqueWords, static_cast<Count>(reference.entries.size()));

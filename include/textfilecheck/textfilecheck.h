@@ -91,9 +91,25 @@ extern "C" {
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on
  * threads with stacks as small as 64 KiB. Everything large lives in one heap
- * block of about 150 KiB, allocated at the start of the call and freed before
- * it returns. Calls on different threads may run at the same time; only their
- * console lines may interleave.
+ * block of about 340 KiB (most of it touched only as the input needs it),
+ * allocated at the start of the call and freed before it returns. Calls on
+ * different threads may run at the same time; only their console lines may
+ * interleave.
+ *
+ * Threads: by default the call does all its work on the calling thread and
+ * creates no thread. The environment variable TEXTFILECHECK_THREADS, read at
+ * each call, may allow more: a number N greater than 1 allows up to N
+ * threads, "auto" up to the number of online processors (either at most 32),
+ * and any other value one. Within that cap the call decides by the input: a regular file of at
+ * least 2 MiB is split at newlines into segments of at least 1 MiB that
+ * threads of the call scan side by side, with a report byte for byte the
+ * same as one thread's; smaller files, pipes, devices and (on Windows) every
+ * input are scanned on the calling thread. Each extra thread takes a heap
+ * block of its own of about 250 KiB and little stack; all are joined before
+ * the call returns. A thread that cannot be started leaves its share to the
+ * others, and a read error in any segment fails the whole call as it would
+ * on one thread. A host that runs several calls at once may set the
+ * variable to 1 so that they do not compete for the processors.
  */
 TEXTFILECHECK_API int32_t TextFileCheck(const char16_t* inputPath, const char16_t* outputPath);
 

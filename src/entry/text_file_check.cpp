@@ -117,8 +117,7 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
     std::fputs("Please wait...\n\n", stdout);
     std::fflush(stdout);  // a host reading a pipe sees this while a long scan runs
 
-    ScanText(inputStream, block.stats, block.scan);
-    const bool readFailed = std::ferror(inputStream) != 0;
+    const bool readFailed = !ScanText(inputStream, block.stats, block.scan) || std::ferror(inputStream) != 0;
     std::fclose(inputStream);
     if (readFailed) {
         // A partial scan is no result: the report file stays as opened, empty.

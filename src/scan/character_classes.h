@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "scan/counted_marks.h"
+
 namespace textfilecheck {
 
 // The classes that make up words come last, so that one comparison tells a
@@ -45,18 +47,6 @@ constexpr int IsVowel(unsigned char byte) {
 // 1 when the byte is a letter that IsVowel rejects.
 constexpr int IsConsonant(unsigned char byte) { return IsAsciiLetter(byte) && !IsVowel(byte); }
 
-constexpr bool IsCountedPunctuation(unsigned char byte) {
-    // clang-format off
-    switch (byte) {
-    case '.': case ',': case ';': case ':': case '?': case '!': case '\'': case '"':
-    case '-': case '(': case ')': case '[': case ']': case '{': case '}':
-        return true;
-    default:
-        return false;
-    }
-    // clang-format on
-}
-
 // The classes are tested in a fixed order; the first test that holds decides.
 constexpr ByteClass ClassifyByte(unsigned char byte) {
     if (byte == 0) return ByteClass::EndOfPiece;
@@ -65,7 +55,7 @@ constexpr ByteClass ClassifyByte(unsigned char byte) {
     if (IsAsciiLetter(byte)) return ByteClass::Letter;
     if (IsAsciiDigit(byte)) return ByteClass::Digit;
     if (byte == '\'') return ByteClass::Apostrophe;
-    if (IsCountedPunctuation(byte)) return ByteClass::Punctuation;
+    if (IsCountedMark(byte)) return ByteClass::Punctuation;
     return ByteClass::Other;
 }
 
@@ -90,8 +80,8 @@ constexpr std::array<char, 256> MakeStoredFormTable() {
     return table;
 }
 
-constexpr std::array<ByteClass, 256> kByteClasses = MakeByteClassTable();
-constexpr std::array<char, 256> kStoredForm = MakeStoredFormTable();
+constexpr std::array<ByteClass, 256> BYTE_CLASSES = MakeByteClassTable();
+constexpr std::array<char, 256> STORED_FORM = MakeStoredFormTable();
 
 }  // namespace textfilecheck
 

@@ -1,38 +1,65 @@
-// Reads a stream in the pieces that fgets(buffer, LINE_BUFFER_SIZE, stream)
-// would deliver, from a larger buffer: up to and including the first newline,
-// at most LINE_BUFFER_SIZE - 1 bytes, NUL bytes included. One fread per
-// READ_BUFFER_SIZE bytes replaces one fgets call per piece.
+// Reads a stream in blocks and cuts each block into the pieces that
+// fgets(buffer, LINE_BUFFER_SIZE, stream) would deliver: up to and including
+// the first newline, at most LINE_BUFFER_SIZE - 1 bytes, NUL bytes included.
+// One read per READ_BLOCK_SIZE bytes replaces one fgets call per piece. A
+// block holds whole pieces; the bytes behind its last piece boundary are
+// kept and start the next block.
 #ifndef TEXTFILECHECK_SCAN_PIECE_READER_H
 #define TEXTFILECHECK_SCAN_PIECE_READER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+
+#include "scan/block_classifier.h"
 
 namespace textfilecheck {
 
 constexpr std::size_t LINE_BUFFER_SIZE = 80;  // a piece is at most 79 bytes and a NUL
 constexpr std::size_t MAX_PIECE_LENGTH = LINE_BUFFER_SIZE - 1;
-constexpr std::size_t READ_BUFFER_SIZE = 32 * 1024;
-// The bytes after every delivered piece that may be read, though they are no
-// part of it: later input, or zeros past the end of what has been read. They
-// let the scanner load a word in whole machine words.
-constexpr std::size_t PIECE_READ_SLACK = 32;
+constexpr std::size_t READ_BLOCK_SIZE = 32 * 1024;
+// A block: the kept bytes of the one before (less than one piece) and one read.
+constexpr std::size_t BLOCK_CAPACITY = MAX_PIECE_LENGTH - 1 + READ_BLOCK_SIZE;
+constexpr std::size_t BLOCK_GROUPS = (BLOCK_CAPACITY + GROUP_BYTES - 1) / GROUP_BYTES;
+// The bytes behind a block that may be read, though they are no part of it:
+// spaces, up to whole groups for the classifier and beyond for loading a
+// word in whole machine words.
+constexpr std::size_t BLOCK_SLACK = GROUP_BYTES + 32;
+static_assert(BLOCK_CAPACITY < 65536, "positions in a block fit in 16 bits");
 
 struct PieceReader {
-    std::FILE* stream;
-    std::size_t begin;  // first byte not yet delivered
-    std::size_t end;    // end of the bytes read so far
-    bool drained;       // the stream has reported its end (or an error)
-    unsigned char buffer[READ_BUFFER_SIZE + PIECE_READ_SLACK];
+    std::FILE* stream;  // read with fread, or
+    int descriptor;     // read with pread from offset to end when stream is null
+    std::uint64_t offset;
+    std::uint64_t end;
+    std::size_t length;  // bytes in buffer
+    bool drained;        // the input has reported its end, or an error
+    bool failed;         // a read error
+    unsigned char buffer[BLOCK_CAPACITY + BLOCK_SLACK];
 };
 
+// Reading a stream from where it stands, with fread.
 void StartPieceReader(PieceReader& reader, std::FILE* stream);
+// Reading bytes begin to end of an open file, with pread (not on Windows).
+void StartRangeReader(PieceReader& reader, int descriptor, std::uint64_t begin, std::uint64_t end);
 
-// Points piece at the next piece and returns its length, 1 to
-// MAX_PIECE_LENGTH; returns 0 at the end of the input. The PIECE_READ_SLACK
-// bytes behind the piece can be read as well. Whether the end came
-// from an error is the stream's ferror.
-std::size_t NextPiece(PieceReader& reader, const unsigned char** piece);
+// Reads the next block behind the kept bytes and returns the block's
+// length; 0 at the end of the input. When drained is set these are the
+// input's last bytes. The BLOCK_SLACK bytes behind the block read as spaces.
+std::size_t ReadBlock(PieceReader& reader);
+
+// Keeps the bytes of the block from complete on for the next block.
+void KeepTail(PieceReader& reader, std::size_t complete);
+
+// Cuts a block of length bytes, classified into masks, into pieces: writes
+// each piece's end (the position behind its last byte) to ends, in order,
+// and returns how many. The first piece starts at 0. Bytes behind the last
+// whole piece (one that ends with a newline or is MAX_PIECE_LENGTH long) are
+// left for the next block unless last is set, when they are one more piece.
+// *complete is set to the end of the last piece. ends must have room for
+// length entries.
+std::size_t CutPieces(const ClassMasks* masks, std::size_t length, bool last, std::uint16_t* ends,
+                      std::size_t* complete);
 
 }  // namespace textfilecheck
 

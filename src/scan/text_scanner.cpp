@@ -1,3 +1,19 @@
+// The scanner. How it works:
+//
+// The input is read in blocks of READ_BLOCK_SIZE bytes, each cut into the
+// pieces fgets(buffer, 80, stream) would deliver; the bytes behind a block's
+// last whole piece start the next block. A block is classified at once into
+// one 64-bit mask per class and 64 bytes (block_classifier.h). The pieces
+// follow from the newline mask and the 79-byte cut of long lines. A first
+// pass over the pieces counts lines from each piece's visible bytes and last
+// byte, and marks where each piece starts. Word runs are then found in the
+// word mask as a whole, a piece start ending any run there: run starts and
+// run ends become two lists of positions, and the words are cut from them,
+// the k-th start with the k-th end. An apostrophe right behind a run is a
+// contraction. Bytes behind a NUL in its piece are taken out of every mask,
+// as they are never examined. The per-class counters (letters, vowels,
+// marks...) come from a histogram of every examined byte, summed once at
+// the end, so that the per-byte work is one increment.
 #include "scan/text_scanner.h"
 
 #include <algorithm>
@@ -6,391 +22,370 @@
 #include <cstring>
 #include <limits>
 
+#include "scan/bit_helpers.h"
+#include "scan/block_scan.h"
 #include "scan/character_classes.h"
 #include "scan/character_ranking.h"
-#include "scan/piece_reader.h"
-#include "scan/word_table.h"
+#include "scan/counted_marks.h"
+#include "scan/parallel_scan.h"
 
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+static_assert(textfilecheck::SHORTEST_LINE_START == static_cast<textfilecheck::Count>(textfilecheck::LINE_BUFFER_SIZE),
+              "no piece's line reaches the start value");
 
 namespace textfilecheck {
 
-static_assert(SHORTEST_LINE_START == static_cast<Count>(LINE_BUFFER_SIZE), "no piece's line reaches the start value");
-
 namespace {
 
-// One bit per byte of a piece (at most 79), low word first: set for the
-// bytes that belong to words.
-struct WordBits {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-static_assert(MAX_PIECE_LENGTH < 128, "a piece fits in two 64-bit masks");
-
-inline unsigned TrailingZeros(std::uint64_t bits) {
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanForward64(&index, bits);
-    return static_cast<unsigned>(index);
+#if defined(__GNUC__) || defined(__clang__)
+#define TEXTFILECHECK_INLINE inline __attribute__((always_inline))
+#define TEXTFILECHECK_OUT_OF_LINE __attribute__((noinline))
 #else
-    return static_cast<unsigned>(__builtin_ctzll(bits));
+#define TEXTFILECHECK_INLINE inline
+#define TEXTFILECHECK_OUT_OF_LINE
 #endif
-}
 
-// Removes the lowest set bit of a two-word mask and returns its position.
-// The caller makes sure one is set.
-inline std::size_t PopLowest(std::uint64_t& low, std::uint64_t& high) {
-    if (low != 0) {
-        const std::size_t position = TrailingZeros(low);
-        low &= low - 1;
-        return position;
-    }
-    const std::size_t position = 64 + TrailingZeros(high);
-    high &= high - 1;
-    return position;
-}
-
-inline unsigned PopCount(std::uint64_t bits) {
-#if defined(_MSC_VER)
-    return static_cast<unsigned>(__popcnt64(bits));
-#else
-    return static_cast<unsigned>(__builtin_popcountll(bits));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the scanner reads masks and words byte-addressed, which needs a little-endian target"
 #endif
+
+// At least 57 bits of a mask array from position on, with one load: the
+// array read as bytes from the one that holds the position's bit.
+TEXTFILECHECK_INLINE std::uint64_t BitsFrom(const std::uint64_t* bits, std::size_t position) {
+    std::uint64_t window;
+    std::memcpy(&window, reinterpret_cast<const unsigned char*>(bits) + position / 8, sizeof window);
+    return window >> (position % 8);
+}
+constexpr std::size_t BITS_FROM_WIDTH = 57;
+
+TEXTFILECHECK_INLINE bool BitAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t position) {
+    return ((masks[position / GROUP_BYTES].*field >> (position % GROUP_BYTES)) & 1u) != 0;
 }
 
-// The first position of every run of word bytes, and the position right
-// behind it, as masks. Bits past the examined bytes are clear, so every run
-// ends inside the 128 bits.
-inline WordBits RunStarts(const WordBits& words) {
-    const std::uint64_t carry = words.low >> 63;
-    return {words.low & ~(words.low << 1), words.high & ~((words.high << 1) | carry)};
-}
-
-inline WordBits RunEnds(const WordBits& words) {
-    const std::uint64_t carry = words.low >> 63;
-    return {~words.low & (words.low << 1), ~words.high & ((words.high << 1) | carry)};
-}
-
-// What the first pass over a piece finds: one bit per byte position for the
-// bytes that belong to words, for the apostrophes and for the "other" bytes;
-// where the examination stopped; and whether a visible byte was examined.
-struct PieceMarks {
-    WordBits words;
-    WordBits apostrophes;
-    WordBits others;  // the "other" bytes among the word bytes
-    std::size_t examined;
-    bool hasVisible;
-};
-
-inline std::uint64_t LowBits(std::size_t count) {
-    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
-
-// Counts the examined bytes into the histogram. Four interleaved tables keep
-// repeated bytes (double letters, runs of spaces) from waiting on each
-// other's increments.
-inline void CountExaminedBytes(const unsigned char* piece, std::size_t examined, ScanWorkspace& workspace) {
-    std::size_t position = 0;
-    for (; position + 4 <= examined; position += 4) {
-        ++workspace.examined.tables[1][piece[position]];
-        ++workspace.examined.tables[2][piece[position + 1]];
-        ++workspace.examined.tables[3][piece[position + 2]];
-        ++workspace.examined.tables[4][piece[position + 3]];
-    }
-    // The last zero to three bytes: four increments, those past the examined
-    // bytes into row 0, chosen by arithmetic rather than a branch per byte
-    // (the reader's slack makes the bytes behind a piece readable).
-    static_assert(PIECE_READ_SLACK >= 3, "the last step may read three bytes past the piece");
-    for (std::size_t k = 0; k < 4; ++k)
-        ++workspace.examined.tables[(k + 1) * static_cast<std::size_t>(position + k < examined)][piece[position + k]];
-}
-
-#if defined(__SSE2__)
-
-// Bytes in lo..hi, as unsigned values: a byte minus lo, saturated down by
-// hi - lo, is zero exactly then.
-inline __m128i InRange(__m128i bytes, unsigned char lo, unsigned char hi) {
-    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(lo)));
-    return _mm_cmpeq_epi8(_mm_subs_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), _mm_setzero_si128());
-}
-
-inline __m128i Equal(__m128i bytes, unsigned char value) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)));
-}
-
-struct ChunkMasks {
-    unsigned end;      // NUL
-    unsigned word;     // letter, digit or "other"
-    unsigned other;    // "other"
-    unsigned visible;  // neither whitespace, newline nor NUL
-    unsigned apostrophe;
-};
-
-// The same classes as the byte table, sixteen bytes at a time.
-inline ChunkMasks ClassifyChunk(const unsigned char* chunk) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i nul = Equal(bytes, 0);
-    // Tab, newline, vertical tab, form feed, carriage return and space.
-    const __m128i space = _mm_or_si128(InRange(bytes, 9, 13), Equal(bytes, ' '));
-    // Setting bit 0x20 folds A-Z onto a-z and moves nothing else there.
-    const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-    const __m128i digit = InRange(bytes, '0', '9');
-    // The fifteen counted marks: ! " ' ( ) , - . : ; ? [ ] { }
-    __m128i mark = _mm_or_si128(InRange(bytes, '!', '"'), InRange(bytes, '\'', ')'));
-    mark = _mm_or_si128(mark, InRange(bytes, ',', '.'));
-    mark = _mm_or_si128(mark, InRange(bytes, ':', ';'));
-    mark = _mm_or_si128(mark, _mm_or_si128(Equal(bytes, '?'), Equal(bytes, '[')));
-    mark = _mm_or_si128(mark, _mm_or_si128(Equal(bytes, ']'), Equal(bytes, '{')));
-    mark = _mm_or_si128(mark, Equal(bytes, '}'));
-    const __m128i invisible = _mm_or_si128(space, nul);
-    const __m128i word = _mm_andnot_si128(_mm_or_si128(invisible, mark), _mm_set1_epi8(-1));
-    const __m128i other = _mm_andnot_si128(_mm_or_si128(letter, digit), word);
-    return {static_cast<unsigned>(_mm_movemask_epi8(nul)), static_cast<unsigned>(_mm_movemask_epi8(word)),
-            static_cast<unsigned>(_mm_movemask_epi8(other)),
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(invisible, _mm_set1_epi8(-1)))),
-            static_cast<unsigned>(_mm_movemask_epi8(Equal(bytes, '\'')))};
-}
-
-// Classifies the piece in chunks of sixteen bytes. The last chunk may reach
-// past the piece into the reader's slack; those bits are cut off.
-inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
-    static_assert(PIECE_READ_SLACK >= 15, "a chunk may reach 15 bytes past the piece");
-    std::uint64_t end[2] = {0, 0};
-    std::uint64_t word[2] = {0, 0};
-    std::uint64_t other[2] = {0, 0};
-    std::uint64_t visible[2] = {0, 0};
-    std::uint64_t apostrophe[2] = {0, 0};
-    for (std::size_t offset = 0; offset < length; offset += 16) {
-        const ChunkMasks masks = ClassifyChunk(piece + offset);
-        const std::size_t half = offset / 64;
-        const unsigned shift = static_cast<unsigned>(offset % 64);
-        end[half] |= static_cast<std::uint64_t>(masks.end) << shift;
-        word[half] |= static_cast<std::uint64_t>(masks.word) << shift;
-        other[half] |= static_cast<std::uint64_t>(masks.other) << shift;
-        visible[half] |= static_cast<std::uint64_t>(masks.visible) << shift;
-        apostrophe[half] |= static_cast<std::uint64_t>(masks.apostrophe) << shift;
-    }
-    // A NUL ends the examination of the piece; what follows it in the piece
-    // is neither examined nor counted.
-    std::size_t examined = length;
-    const std::uint64_t endLow = end[0] & LowBits(length);
-    const std::uint64_t endHigh = end[1] & LowBits(length > 64 ? length - 64 : 0);
-    if (endLow != 0) examined = TrailingZeros(endLow);
-    else if (endHigh != 0) examined = 64 + TrailingZeros(endHigh);
-    const std::uint64_t keepLow = LowBits(examined);
-    const std::uint64_t keepHigh = LowBits(examined > 64 ? examined - 64 : 0);
-    PieceMarks marks;
-    marks.words = {word[0] & keepLow, word[1] & keepHigh};
-    marks.apostrophes = {apostrophe[0] & keepLow, apostrophe[1] & keepHigh};
-    marks.others = {other[0] & keepLow, other[1] & keepHigh};
-    marks.examined = examined;
-    marks.hasVisible = ((visible[0] & keepLow) | (visible[1] & keepHigh)) != 0;
-    return marks;
-}
-
-#else
-
-// What ScanPiece's first pass notes about a byte, from its class.
-constexpr std::uint8_t WORD_BYTE = 1;     // letter, digit or "other": part of a word
-constexpr std::uint8_t OTHER_BYTE = 2;    // "other": skipped inside a word, stores nothing
-constexpr std::uint8_t VISIBLE_BYTE = 4;  // neither whitespace nor newline: the line has content
-constexpr std::uint8_t END_BYTE = 8;      // NUL: the examination of the piece stops
-
-constexpr std::array<std::uint8_t, 256> MakePieceFlagTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (int value = 0; value < 256; ++value) {
-        const ByteClass byteClass = kByteClasses[value];
-        std::uint8_t flags = 0;
-        if (IsWordClass(byteClass)) flags |= WORD_BYTE;
-        if (byteClass == ByteClass::Other) flags |= OTHER_BYTE;
-        if (IsVisibleClass(byteClass)) flags |= VISIBLE_BYTE;
-        if (byteClass == ByteClass::EndOfPiece) flags |= END_BYTE;
-        table[value] = flags;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 256> kPieceFlags = MakePieceFlagTable();
-
-// The same from the byte table, one byte at a time.
-inline PieceMarks MarkPiece(const unsigned char* piece, std::size_t length) {
-    PieceMarks marks{{0, 0}, {0, 0}, {0, 0}, length, false};
-    unsigned flags = 0;
-    for (std::size_t position = 0; position < length; ++position) {
-        const std::uint8_t byteFlags = kPieceFlags[piece[position]];
-        if (byteFlags & END_BYTE) {
-            marks.examined = position;
+// The bytes from the first NUL of a piece to its end are not examined: they
+// leave every mask and are taken back out of the histogram (row 0). A
+// block without NUL, nearly every one, never comes here.
+void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_t pieces, ScanCounts& counts) {
+    std::size_t start = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::size_t end = scratch.pieceEnds[piece];
+        for (std::size_t position = start; position < end; ++position) {
+            if (!BitAt(scratch.masks, &ClassMasks::nul, position)) continue;
+            for (std::size_t dropped = position; dropped < end; ++dropped) {
+                ClassMasks& group = scratch.masks[dropped / GROUP_BYTES];
+                const std::uint64_t keep = ~(std::uint64_t{1} << (dropped % GROUP_BYTES));
+                group.word &= keep;
+                group.other &= keep;
+                group.apostrophe &= keep;
+                group.newline &= keep;
+                group.visible &= keep;
+                --counts.bytes[0][bytes[dropped]];
+            }
             break;
         }
-        const bool low = position < 64;
-        const unsigned shift = static_cast<unsigned>(position % 64);
-        (low ? marks.words.low : marks.words.high) |= static_cast<std::uint64_t>(byteFlags & WORD_BYTE) << shift;
-        (low ? marks.apostrophes.low : marks.apostrophes.high) |= static_cast<std::uint64_t>(piece[position] == '\'')
-                                                                  << shift;
-        (low ? marks.others.low : marks.others.high) |= static_cast<std::uint64_t>((byteFlags & OTHER_BYTE) != 0)
-                                                        << shift;
-        flags |= byteFlags;
+        start = end;
     }
-    marks.hasVisible = (flags & VISIBLE_BYTE) != 0;
-    return marks;
 }
 
-#endif
-
-// Counts one word: its letters and digits (not capped), and its stored text.
-void CountWord(ScanWorkspace& workspace, TextStatistics& stats, Count length, const StoredText& text) {
-    ++stats.totalWords;
-    // A word started by an "other" byte and holding no letter or digit has
-    // length 0: it counts as a word and nothing more.
-    if (length == 0) return;
-    if (length > stats.longestWord) stats.longestWord = length;
-    // The record's start value 20 is itself a possible length, so the
-    // shortest word is kept here, against no start value at all, and settled
-    // at the end of the scan.
-    if (length < workspace.shortestWord) workspace.shortestWord = length;
-    AddStoredWord(workspace.wordIndex, stats, text);
+// The line counters of every piece, and the piece starts as bits.
+//
+// A piece whose last byte is an examined newline ends a line; the line's
+// length is every byte before it, whitespace included. A piece without one
+// (cut at 79 bytes, by a NUL or by the end of the input) counts as a line
+// without length if it holds a visible byte. Whether a piece ends a line is
+// as unpredictable as the text, so the counters are set by arithmetic, in
+// place of
+//     if (newline) { ++lines; if (visible) measure(length - 1); else ++blankLines; }
+//     else if (visible) ++lines;
+TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, std::size_t pieces,
+                                     ScanCounts& counts) {
+    const ClassMasks* masks = scratch.masks;
+    for (std::size_t group = 0; group < groups + 2; ++group) scratch.visibleBits[group] = masks[group].visible;
+    Count lines = 0;
+    Count blankLines = 0;
+    Count longest = counts.longestLine;
+    Count shortest = counts.shortestLine;
+    std::size_t start = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::size_t end = scratch.pieceEnds[piece];
+        scratch.pieceStarts[start / GROUP_BYTES] |= std::uint64_t{1} << (start % GROUP_BYTES);
+        const std::size_t length = end - start;
+        // Two windows: the first BITS_FROM_WIDTH bytes and the rest, their
+        // lengths by arithmetic rather than by a branch on the length.
+        const auto beyond = static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(BITS_FROM_WIDTH);
+        const auto farLength = static_cast<std::size_t>(beyond & ~(beyond >> (8 * sizeof beyond - 1)));
+        const std::uint64_t visibleBits =
+            (BitsFrom(scratch.visibleBits, start) & LowBits(length) & LowBits(BITS_FROM_WIDTH)) |
+            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBits(farLength));
+        const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
+        const auto visible = static_cast<Count>(visibleBits != 0);
+        const Count measured = 0 - (newline & visible);  // all ones when the line has a length
+        const auto lineLength = static_cast<Count>(length - 1);
+        lines += newline | visible;
+        blankLines += newline & (visible ^ 1);
+        // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START,
+        // above every length, as shortest: neither changes anything.
+        const Count longestOffer = lineLength & measured;
+        const Count shortestOffer = SHORTEST_LINE_START + ((lineLength - SHORTEST_LINE_START) & measured);
+        longest = std::max(longest, longestOffer);
+        shortest = std::min(shortest, shortestOffer);
+        start = end;
+    }
+    counts.lines += lines;
+    counts.blankLines += blankLines;
+    counts.longestLine = longest;
+    counts.shortestLine = shortest;
 }
 
-// For each stored length, which of the 24 bytes loaded from a word stay.
-constexpr std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
-    std::array<std::array<unsigned char, 24>, MAX_WORD_LENGTH + 1> masks{};
+// The runs of word bytes in the first complete bytes, as start and end
+// positions (the end is the position behind the run's last byte), and the
+// contractions. A run ends at a piece start; an apostrophe there follows a
+// word byte of the piece before, so it ends no word. The "other" bytes are
+// copied out into a mask array of their own for the word loop.
+TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
+    const std::size_t lastGroup = complete / GROUP_BYTES;
+    std::uint64_t carry = 0;  // the last word bit of the group before
+    std::size_t starts = 0;
+    std::size_t ends = 0;
+    Count contractions = 0;
+    for (std::size_t group = 0; group <= lastGroup; ++group) {
+        const ClassMasks& masks = scratch.masks[group];
+        const std::uint64_t inside = group < lastGroup ? ~std::uint64_t{0} : LowBits(complete % GROUP_BYTES);
+        const std::uint64_t word = masks.word & inside;
+        const std::uint64_t pieceStart = scratch.pieceStarts[group];
+        const std::uint64_t behindWord = (word << 1) | carry;  // bit k: byte k - 1 is a word byte
+        carry = word >> 63;
+        const std::uint64_t runStarts = word & (~behindWord | pieceStart);
+        const std::uint64_t runEnds = behindWord & (~word | pieceStart);
+        contractions += PopCount(behindWord & masks.apostrophe & inside & ~pieceStart);
+        scratch.otherBits[group] = masks.other & inside;
+        starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
+        ends += ListBits(runEnds, group * GROUP_BYTES, scratch.wordEnds + ends);
+    }
+    scratch.otherBits[lastGroup + 1] = 0;
+    scratch.otherBits[lastGroup + 2] = 0;
+    counts.contractions += contractions;
+    counts.words += static_cast<Count>(starts);
+    return starts;
+}
+
+// For each stored length, which bits of the three words loaded from a word
+// stay: one byte of ones per stored character, in memory order.
+struct KeepMask {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint64_t last;
+};
+
+constexpr std::uint64_t KeepBytes(int bytes) {
+    return bytes <= 0 ? 0 : bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+}
+
+constexpr std::array<KeepMask, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
+    std::array<KeepMask, MAX_WORD_LENGTH + 1> masks{};
     for (int length = 0; length <= MAX_WORD_LENGTH; ++length)
-        for (int index = 0; index < length; ++index) masks[length][index] = 0xFF;
+        masks[length] = KeepMask{KeepBytes(length), KeepBytes(length - 8), KeepBytes(length - 16)};
     return masks;
 }
 
-constexpr auto kKeepMasks = MakeKeepMasks();
+constexpr auto KEEP_MASKS = MakeKeepMasks();
+
+TEXTFILECHECK_INLINE std::uint64_t Load64(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
 
 // A word of letters and digits only, length bytes at word: its stored text
 // is its first MAX_WORD_LENGTH bytes with bit 0x20 set, which lower-cases
 // the letters and leaves the digits as they are. It is loaded in three
-// 8-byte words (the piece reader lets us read past the piece) and cut with a
-// mask, instead of being copied byte by byte.
-void CountPlainWord(const unsigned char* word, std::size_t length, ScanWorkspace& workspace, TextStatistics& stats) {
-    constexpr std::uint64_t kLowerCaseBits = 0x2020202020202020u;
-    static_assert(PIECE_READ_SLACK >= 24, "three words may be loaded from the last byte of a piece");
-    std::uint64_t parts[3];
-    std::uint64_t keep[3];
-    std::memcpy(parts, word, sizeof parts);
-    const std::size_t stored = length < MAX_WORD_LENGTH ? length : MAX_WORD_LENGTH;
-    std::memcpy(keep, kKeepMasks[stored].data(), sizeof keep);
-    // The first four of the last eight bytes, in memory order.
-    const std::uint64_t tail = (parts[2] | kLowerCaseBits) & keep[2];
-    std::uint32_t last;
-    std::memcpy(&last, &tail, sizeof last);
-    CountWord(workspace, stats, static_cast<Count>(length),
-              StoredText{(parts[0] | kLowerCaseBits) & keep[0], (parts[1] | kLowerCaseBits) & keep[1], last});
+// 8-byte words (the block's slack lets us read past it) and cut with a mask
+// chosen by length, instead of being copied byte by byte.
+TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::size_t length) {
+    constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
+    static_assert(BLOCK_SLACK >= 24, "three words may be loaded from the last byte of a block");
+    const KeepMask& keep = KEEP_MASKS[std::min<std::size_t>(length, MAX_WORD_LENGTH)];
+    return StoredText{(Load64(word) | LOWER_CASE_BITS) & keep.first, (Load64(word + 8) | LOWER_CASE_BITS) & keep.second,
+                      static_cast<std::uint32_t>((Load64(word + 16) | LOWER_CASE_BITS) & keep.last)};
 }
 
-// A word that holds "other" bytes, the run of word bytes from position to
-// end: the others are skipped, so the stored text is gathered byte by byte.
-void CountMixedWord(const unsigned char* position, const unsigned char* end, ScanWorkspace& workspace,
-                    TextStatistics& stats) {
+// Counts a word's text the whole way, out of line.
+template <WordMode MODE>
+void CountText(const WordSink& sink, const StoredText& text) {
+    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(sink.index, *sink.list, text);
+    if (MODE == WordMode::Count) CountListedWord(sink.index, sink.texts, sink.counts, text);
+}
+
+// A plain word (see PlainWordText) counted the whole way, out of line: the
+// way of the words that the first entry of the index does not settle. The
+// word loop calls it with as few arguments as can be, so that its own
+// values stay in registers.
+template <WordMode MODE>
+TEXTFILECHECK_OUT_OF_LINE void CountPlainWordPastFirstEntry(const unsigned char* word, std::size_t length,
+                                                            const WordSink& sink) {
+    CountText<MODE>(sink, PlainWordText(word, length));
+}
+
+// Counts a plain word's text by its first index entry; true when that does
+// not settle it.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE bool CountAtFirstEntry(WordIndex index, WordList* list, const StoredText* texts, Count* wordCounts,
+                                            const StoredText& text) {
+    if (MODE == WordMode::Count) return CountListedWordAtFirstEntry(index, texts, wordCounts, text);
+    return CountWordAtFirstEntry(index, *list, text);
+}
+
+// A word that holds "other" bytes, or is longer than one mask window: the
+// others store nothing, so its text is gathered byte by byte. A word of
+// "other" bytes only has length 0: it counts as a word and nothing more.
+// Returns the word's length.
+template <WordMode MODE>
+Count CountMixedWord(const unsigned char* position, const unsigned char* end, const WordSink& sink) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
     for (; position != end; ++position) {
-        const char stored = kStoredForm[*position];
+        const char stored = STORED_FORM[*position];
         if (stored == 0) continue;
         if (length < MAX_WORD_LENGTH) text[length] = stored;
         ++length;
     }
-    CountWord(workspace, stats, length, LoadStoredText(text));
+    if (length != 0) CountText<MODE>(sink, LoadStoredText(text));
+    return length;
 }
 
-// The words of a piece: the k-th run start pairs with the k-th run end. A
-// run without "other" bytes is loaded whole; one with them is gathered byte
-// by byte, skipping them.
-void CountWords(const unsigned char* piece, const PieceMarks& marks, WordBits ends, ScanWorkspace& workspace,
-                TextStatistics& stats) {
-    WordBits starts = RunStarts(marks.words);
-    WordBits others = marks.others;
-    const auto nextOther = [&others] {
-        return (others.low | others.high) != 0 ? PopLowest(others.low, others.high) : std::size_t{128};
-    };
-    std::size_t other = nextOther();  // the first "other" byte not behind the current run
-    while ((starts.low | starts.high) != 0) {
-        const std::size_t start = PopLowest(starts.low, starts.high);
-        const std::size_t end = PopLowest(ends.low, ends.high);
-        if (other >= end) {
-            CountPlainWord(piece + start, end - start, workspace, stats);
+// Words first to last of the block, all through one kind of sink; returns
+// where it stopped: at last, or where the list filled up.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
+                                            std::size_t last, ScanCounts& counts, const WordSink& sink) {
+    // The sink's parts in locals, which the compiler keeps in registers.
+    WordIndex index = sink.index;
+    // Filling and counting go through the call's index, of WORD_INDEX_BITS:
+    // said as a constant, so that the hash's shifts are too.
+    if (MODE != WordMode::FirstWords) index.bits = WORD_INDEX_BITS;
+    WordList* const list = sink.list;
+    Count* const wordCounts = sink.counts;
+    const StoredText* const texts = sink.texts;
+    Count longest = counts.longestWord;
+    Count shortest = counts.shortestWord;
+    std::size_t word = first;
+    for (; word < last; ++word) {
+        if (MODE != WordMode::Count && list->size == WORD_TABLE_CAPACITY) break;
+        const std::size_t start = scratch.wordStarts[word];
+        const std::size_t length = scratch.wordEnds[word] - start;
+        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBits(length);
+        if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
+            longest = std::max(longest, static_cast<Count>(length));
+            shortest = std::min(shortest, static_cast<Count>(length));
+            if (CountAtFirstEntry<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length)))
+                CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
             continue;
         }
-        CountMixedWord(piece + start, piece + end, workspace, stats);
-        while (other < end) other = nextOther();
+        const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);
+        if (letters == 0) continue;
+        longest = std::max(longest, letters);
+        shortest = std::min(shortest, letters);
     }
+    counts.longestWord = longest;
+    counts.shortestWord = shortest;
+    return word;
 }
 
-// An apostrophe right behind a run of word bytes is met inside a word: a
-// contraction.
-inline void CountContractions(const PieceMarks& marks, const WordBits& ends, TextStatistics& stats) {
-    if ((marks.apostrophes.low | marks.apostrophes.high) == 0) return;
-    stats.contractionCount += PopCount(ends.low & marks.apostrophes.low) + PopCount(ends.high & marks.apostrophes.high);
-}
-
-// One piece in two passes: the first classifies the bytes and counts them,
-// the second counts the words from the marks.
-void ScanPiece(const unsigned char* piece, std::size_t length, ScanWorkspace& workspace, TextStatistics& stats) {
-    const PieceMarks marks = MarkPiece(piece, length);
-    CountExaminedBytes(piece, marks.examined, workspace);
-
-    const WordBits ends = RunEnds(marks.words);
-    CountWords(piece, marks, ends, workspace, stats);
-    CountContractions(marks, ends, stats);
-
-    // The newline is always the piece's last byte; the line's length is
-    // every byte before it, whitespace included. A piece without newline
-    // (cut at 79 bytes, by a NUL or by the end of the input) counts as a line
-    // without length if it held a visible byte. Whether a piece ends a line
-    // is as unpredictable as the text, so the counters are set by arithmetic.
-    const Count newline = static_cast<Count>(marks.examined == length) & static_cast<Count>(piece[length - 1] == '\n');
-    const Count visible = static_cast<Count>(marks.hasVisible);
-    const Count measured = 0 - (newline & visible);  // all ones when the line has a length
-    const auto lineLength = static_cast<Count>(length - 1);
-    stats.totalLines += newline | visible;
-    stats.blankLines += newline & (visible ^ 1);
-    // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START, above
-    // every length, as shortest: neither changes anything.
-    const Count longestOffer = lineLength & measured;
-    const Count shortestOffer = SHORTEST_LINE_START + ((lineLength - SHORTEST_LINE_START) & measured);
-    stats.longestLine = std::max(stats.longestLine, longestOffer);
-    stats.shortestLine = std::min(stats.shortestLine, shortestOffer);
-}
-
-void AddPunctuation(TextStatistics& stats, unsigned char byte, Count count) {
-    switch (byte) {
-    case '.': stats.periodCount += count; break;
-    case ',': stats.commaCount += count; break;
-    case ';': stats.semicolonCount += count; break;
-    case ':': stats.colonCount += count; break;
-    case '?': stats.questionCount += count; break;
-    case '!': stats.exclamationCount += count; break;
-    case '\'': stats.apostropheCount += count; break;
-    case '"': stats.quoteCount += count; break;
-    case '-': stats.hyphenCount += count; break;
-    case '(': stats.openParenCount += count; break;
-    case ')': stats.closeParenCount += count; break;
-    case '[': stats.openBracketCount += count; break;
-    case ']': stats.closeBracketCount += count; break;
-    case '{': stats.openBraceCount += count; break;
-    case '}': stats.closeBraceCount += count; break;
-    default: break;
+// Counts the first complete bytes of the block into the histogram.
+TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
+    std::size_t position = 0;
+    for (; position + 4 <= complete; position += 4) {
+        ++counts.bytes[0][bytes[position]];
+        ++counts.bytes[1][bytes[position + 1]];
+        ++counts.bytes[2][bytes[position + 2]];
+        ++counts.bytes[3][bytes[position + 3]];
     }
+    for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
+}
+
+// One block: returns the end of its last whole piece, or, for FirstWords,
+// 0 once the list is full.
+TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
+                                               BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
+                                               const WordSink& sink) {
+    const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
+    classify(bytes, groups, scratch.masks);
+    std::memset(scratch.masks + groups, 0, 3 * sizeof scratch.masks[0]);
+    std::memset(scratch.pieceStarts, 0, (groups + 3) * sizeof scratch.pieceStarts[0]);
+
+    std::size_t complete = 0;
+    const std::size_t pieces = CutPieces(scratch.masks, length, last, scratch.pieceEnds, &complete);
+    std::uint64_t nul = 0;
+    for (std::size_t group = 0; group < groups; ++group) nul |= scratch.masks[group].nul;
+    if (nul != 0) DropBehindNul(bytes, scratch, pieces, counts);
+    CountLines(scratch, groups, pieces, counts);
+
+    const std::size_t words = ListWordRuns(scratch, complete, counts);
+    switch (sink.mode) {
+    case WordMode::Fill: {
+        // Words are listed until the table is full, and from then on only
+        // counted, in a loop of its own that never lists.
+        const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
+        if (filled < words)
+            CountWords<WordMode::Count>(
+                bytes, scratch, filled, words, counts,
+                WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts, sink.list->texts});
+        break;
+    }
+    case WordMode::Count: CountWords<WordMode::Count>(bytes, scratch, 0, words, counts, sink); break;
+    case WordMode::FirstWords:
+        // The block's other figures are left incomplete: a segment that
+        // stops here is counted again with the whole table.
+        CountWords<WordMode::FirstWords>(bytes, scratch, 0, words, counts, sink);
+        if (sink.list->size == WORD_TABLE_CAPACITY) return 0;
+        break;
+    }
+    CountBytes(bytes, complete, counts);
+    return complete;
+}
+
+using BlockScanner = std::size_t (*)(const unsigned char* bytes, std::size_t length, bool last,
+                                     BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
+                                     const WordSink& sink);
+
+std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
+                      BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+}
+
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+// The same, built for the processors that have AVX2 (and with them the bit
+// instructions popcnt, tzcnt, blsr and the shifts of BMI2): the dispatch
+// below calls it only where the processor has them.
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const unsigned char* bytes,
+                                                                          std::size_t length, bool last,
+                                                                          BlockClassifier classify,
+                                                                          BlockScratch& scratch, ScanCounts& counts,
+                                                                          const WordSink& sink) {
+    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+}
+#endif
+
+BlockScanner FastestBlockScanner() {
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+    if (ProcessorHasAvx2()) return ScanBlockAvx2;
+#endif
+    return ScanBlock;
+}
+
+void AddMarks(TextStatistics& stats, unsigned char byte, Count count) {
+    for (const CountedMark& mark : COUNTED_MARKS)
+        if (mark.byte == byte) stats.*mark.counter += count;
 }
 
 // Turns the counts of examined bytes into the record's class counters and
 // the histogram of visible bytes.
-void CountByteClasses(const ScanWorkspace& workspace, TextStatistics& stats) {
+void CountByteClasses(const ScanCounts& counts, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count = workspace.examined.tables[1][value] + workspace.examined.tables[2][value] +
-                            workspace.examined.tables[3][value] + workspace.examined.tables[4][value];
+        const Count count =
+            counts.bytes[0][value] + counts.bytes[1][value] + counts.bytes[2][value] + counts.bytes[3][value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
-        const ByteClass byteClass = kByteClasses[byte];
+        const ByteClass byteClass = BYTE_CLASSES[byte];
         stats.totalCharsWithSpaces += count;
         if (byteClass == ByteClass::Whitespace) {
             stats.whitespaceCount += count;
@@ -413,40 +408,91 @@ void CountByteClasses(const ScanWorkspace& workspace, TextStatistics& stats) {
         case ByteClass::Apostrophe:
         case ByteClass::Punctuation:
             stats.specialCount += count;
-            AddPunctuation(stats, byte, count);
+            AddMarks(stats, byte, count);
             break;
         default: stats.specialCount += count; break;
         }
     }
-    stats.totalSentences = stats.periodCount + stats.questionCount + stats.exclamationCount;
-    stats.bracketCount = stats.openParenCount + stats.closeParenCount + stats.openBracketCount +
-                         stats.closeBracketCount + stats.openBraceCount + stats.closeBraceCount;
-}
-
-// What only the whole text can settle, then the character ranking.
-void FinishScan(const ScanWorkspace& workspace, TextStatistics& stats) {
-    if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
-    if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
-    if (stats.shortestLine == SHORTEST_LINE_START) stats.shortestLine = 0;
-    // Every word with a length also raised longestWord above 0.
-    stats.shortestWord = stats.longestWord > 0 ? workspace.shortestWord : 0;
-    RankCharacters(stats);
 }
 
 }  // namespace
 
-void ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
+void ResetCounts(ScanCounts& counts) {
+    std::memset(&counts, 0, sizeof counts);
+    counts.shortestLine = SHORTEST_LINE_START;
+    counts.shortestWord = std::numeric_limits<Count>::max();
+}
+
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+    const BlockClassifier classify = FastestClassifier();
+    const BlockScanner scan = FastestBlockScanner();
+    for (;;) {
+        const std::size_t length = ReadBlock(reader);
+        if (length == 0) return true;
+        const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, sink);
+        if (complete == 0) return false;  // a list that is full
+        KeepTail(reader, complete);
+    }
+}
+
+void MergeCounts(const ScanCounts& from, ScanCounts& into) {
+    into.lines += from.lines;
+    into.blankLines += from.blankLines;
+    into.longestLine = std::max(into.longestLine, from.longestLine);
+    into.shortestLine = std::min(into.shortestLine, from.shortestLine);
+    into.words += from.words;
+    into.longestWord = std::max(into.longestWord, from.longestWord);
+    into.shortestWord = std::min(into.shortestWord, from.shortestWord);
+    into.contractions += from.contractions;
+    for (int table = 0; table < 4; ++table)
+        for (int value = 0; value < BYTE_VALUES; ++value) into.bytes[table][value] += from.bytes[table][value];
+}
+
+void AddCounts(const ScanCounts& counts, TextStatistics& stats) {
+    stats.totalLines += counts.lines;
+    stats.blankLines += counts.blankLines;
+    stats.longestLine = std::max(stats.longestLine, counts.longestLine);
+    stats.shortestLine = std::min(stats.shortestLine, counts.shortestLine);
+    stats.totalWords += counts.words;
+    stats.longestWord = std::max(stats.longestWord, counts.longestWord);
+    stats.contractionCount += counts.contractions;
+    CountByteClasses(counts, stats);
+}
+
+void FinishScan(const ScanCounts& counts, TextStatistics& stats) {
+    stats.totalSentences = stats.periodCount + stats.questionCount + stats.exclamationCount;
+    stats.bracketCount = stats.openParenCount + stats.closeParenCount + stats.openBracketCount +
+                         stats.closeBracketCount + stats.openBraceCount + stats.closeBraceCount;
+    if (stats.totalLines > stats.blankLines) stats.totalParagraphs = stats.blankLines + 1;
+    if (stats.totalSentences == 0 && stats.totalWords > 0) stats.totalSentences = 1;
+    if (stats.shortestLine == SHORTEST_LINE_START) stats.shortestLine = 0;
+    // The record's start value 20 is itself a possible length, so the
+    // shortest word is kept in the counts, against no start value at all;
+    // every word with a length also raised longestWord above 0.
+    stats.shortestWord = stats.longestWord > 0 ? counts.shortestWord : 0;
+    RankCharacters(stats);
+}
+
+bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
+    return ScanTextWithThreads(input, stats, workspace, ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES);
+}
+
+bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
+                         std::uint64_t minimumSegment) {
+    bool readFailed = false;
+    if (threads > 1 && ScanInSegments(input, stats, workspace, threads, minimumSegment, &readFailed))
+        return !readFailed;
     StartPieceReader(workspace.reader, input);
-    ClearWordIndex(workspace.wordIndex);
-    std::memset(&workspace.examined, 0, sizeof workspace.examined);
-    workspace.shortestWord = std::numeric_limits<Count>::max();
-
-    const unsigned char* piece = nullptr;
-    std::size_t length = 0;
-    while ((length = NextPiece(workspace.reader, &piece)) != 0) ScanPiece(piece, length, workspace, stats);
-
-    CountByteClasses(workspace, stats);
-    FinishScan(workspace, stats);
+    ResetCounts(workspace.counts);
+    const WordIndex index{workspace.index, WORD_INDEX_BITS};
+    ClearWordTable(index, workspace.list);
+    ScanBlocks(workspace.reader, workspace.scratch, workspace.counts,
+               WordSink{WordMode::Fill, index, &workspace.list, nullptr, nullptr});
+    // After a read error the record holds what was read before it.
+    AddCounts(workspace.counts, stats);
+    StoreWordList(workspace.list, stats);
+    FinishScan(workspace.counts, stats);
+    return !workspace.reader.failed;
 }
 
 }  // namespace textfilecheck

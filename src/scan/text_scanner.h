@@ -1,40 +1,78 @@
-// The single pass over the input that fills the statistics record.
+// The scan that fills the statistics record from a stream. Its counting
+// rules are stated plainly, one byte at a time, in the reference scan of
+// tests/support/reference_scan.h, which the tests and the fuzzer compare
+// this scanner with.
 #ifndef TEXTFILECHECK_SCAN_TEXT_SCANNER_H
 #define TEXTFILECHECK_SCAN_TEXT_SCANNER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
-#include "text_statistics.h"
+#include "scan/block_classifier.h"
 #include "scan/piece_reader.h"
 #include "scan/word_table.h"
+#include "text_statistics.h"
 
 namespace textfilecheck {
 
-// Every examined byte by value, whitespace and newlines included. The
-// per-class counters are derived from it once at the end, so the per-byte
-// work is one increment. Tables 1 to 4 are summed at the end; table 0 takes
-// what the counting reads past the examined bytes.
-struct ExaminedByteCounts {
-    Count tables[5][BYTE_VALUES];
+// What the scan of one stretch of input adds up, before it goes into the
+// record: everything that is a sum, a minimum or a maximum over pieces.
+struct ScanCounts {
+    Count lines;
+    Count blankLines;
+    Count longestLine;
+    Count shortestLine;  // SHORTEST_LINE_START while no line has been measured
+    Count words;
+    Count longestWord;
+    Count shortestWord;  // of the words with a length; the largest Count while there was none
+    Count contractions;
+    // Every examined byte by value, whitespace and newlines included, in four
+    // tables that are summed at the end: bytes next to each other go to
+    // different tables, so repeated bytes do not wait on each other's
+    // increments. The per-class counters are derived from these once.
+    Count bytes[4][BYTE_VALUES];
 };
 
-// What one scan needs besides the record: the read buffer, the word index and
-// the byte counts, about 76 KiB. The caller provides it (on the heap, since a
-// host thread may have a small stack); ScanText sets it up itself, so its
-// contents before the call do not matter.
+// The working memory of one block's scan.
+struct BlockScratch {
+    ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
+    std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
+    std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
+    std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
+    std::uint16_t pieceEnds[BLOCK_CAPACITY];
+    std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
+    std::uint16_t wordEnds[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
+};
+
+// The scanner's large state, which the caller allocates (one heap block per
+// call) and the scanner alone reads: the read buffer, the working memory of
+// a block, the counts and the word index.
 struct ScanWorkspace {
     PieceReader reader;
-    WordIndex wordIndex;
-    ExaminedByteCounts examined;
-    Count shortestWord;  // of the words with a length so far
+    BlockScratch scratch;
+    ScanCounts counts;
+    WordList list;
+    std::uint16_t index[WORD_INDEX_SIZE];
 };
 
-// Reads input to its end in pieces of at most 79 bytes and fills stats, which
-// ResetStatistics has just set up: all counters, the histogram, the word
-// table, the end-of-scan fix-ups and the character ranking. It neither
-// closes the stream nor reports a read error; the caller asks ferror.
-void ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace);
+// Reads input to its end and fills stats, which holds its start values: all
+// counters, the histogram, the word table, the end-of-scan fix-ups and the
+// character ranking. It does not close the stream. Returns false on a read
+// error; stats then holds the figures of what was read before it.
+//
+// One pass on the calling thread, unless the environment variable
+// TEXTFILECHECK_THREADS, read at each call, allows more threads and input is
+// a large regular file: then its segments are scanned side by side
+// (parallel_scan.h), with the same figures. Every thread is joined before
+// the call returns.
+bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace);
+
+// The same with the cap on threads and the smallest segment given instead of
+// taken from the environment and the measured default: for the tests, which
+// scan small files in many segments.
+bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
+                         std::uint64_t minimumSegment);
 
 }  // namespace textfilecheck
 

@@ -34,7 +34,7 @@ void CheckCharacterSums(const TextStatistics& s, std::size_t inputSize, Violatio
     v.Check(s.totalChars == classes, "totalChars = upper + lower + digits + special", s.totalChars, classes);
     v.Check(s.totalChars == histogram, "totalChars = sum of charFrequency", s.totalChars, histogram);
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        if (!IsVisibleClass(kByteClasses[value]))
+        if (!IsVisibleClass(BYTE_CLASSES[value]))
             v.Check(s.charFrequency[value] == 0, "no histogram count for a byte that is not visible", value,
                     s.charFrequency[value]);
     }

@@ -1,0 +1,67 @@
+// Bit operations on 64-bit masks, shared by the classifiers, the piece
+// reader and the scanner: one definition of each, with the compiler's
+// intrinsic where it has one.
+#ifndef TEXTFILECHECK_SCAN_BIT_HELPERS_H
+#define TEXTFILECHECK_SCAN_BIT_HELPERS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
+// Always inlined, so that a caller built for more instructions (the AVX2
+// scan) gets them in these too: popcnt, tzcnt.
+#if defined(__GNUC__) || defined(__clang__)
+#define TEXTFILECHECK_BIT_INLINE inline __attribute__((always_inline))
+#else
+#define TEXTFILECHECK_BIT_INLINE inline
+#endif
+
+namespace textfilecheck {
+
+// The position of the lowest set bit; bits must not be 0.
+TEXTFILECHECK_BIT_INLINE unsigned TrailingZeros(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanForward64(&index, bits);
+    return static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#endif
+}
+
+TEXTFILECHECK_BIT_INLINE unsigned PopCount(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    return static_cast<unsigned>(__popcnt64(bits));
+#else
+    return static_cast<unsigned>(__builtin_popcountll(bits));
+#endif
+}
+
+// The lowest count bits set; count may be 0 to 64 and beyond (all set).
+TEXTFILECHECK_BIT_INLINE std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Writes base plus the position of each set bit of bits to positions, in
+// order, and returns how many. It writes 4 positions whether or not there
+// are that many, and more in steps of 4, so that the loop's trip count
+// varies only in those steps; positions needs room for 4 past the last.
+TEXTFILECHECK_BIT_INLINE std::size_t ListBits(std::uint64_t bits, std::size_t base, std::uint16_t* positions) {
+    const std::size_t count = PopCount(bits);
+    // The top bit set keeps TrailingZeros defined once bits runs out; what
+    // it writes then lies beyond count and is never read.
+    constexpr std::uint64_t GUARD = std::uint64_t{1} << 63;
+    for (std::size_t written = 0; written < count; written += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            positions[written + k] = static_cast<std::uint16_t>(base + TrailingZeros(bits | GUARD));
+            bits &= bits - 1;
+        }
+    return count;
+}
+
+}  // namespace textfilecheck
+
+#endif

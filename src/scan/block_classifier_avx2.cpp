@@ -1,0 +1,68 @@
+// The AVX2 classifier, chosen at run time: thirty-two bytes per step, every
+// byte's categories from two vpshufb look-ups by nibble (nibble_classes.h).
+// Only the functions of this file are built for AVX2; the library as a whole
+// stays at the x86-64 baseline.
+#include "scan/block_classifier.h"
+
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+
+#include <immintrin.h>
+
+#include "scan/nibble_classes.h"
+
+namespace textfilecheck {
+
+namespace {
+
+#define TEXTFILECHECK_AVX2 __attribute__((target("avx2")))
+
+TEXTFILECHECK_AVX2 inline __m256i NibbleTable(const std::array<std::uint8_t, 16>& table) {
+    const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data()));
+    return _mm256_broadcastsi128_si256(half);
+}
+
+TEXTFILECHECK_AVX2 inline std::uint64_t Bits(__m256i mask) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+TEXTFILECHECK_AVX2 inline __m256i Equal(__m256i bytes, unsigned char value) {
+    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(value)));
+}
+
+}  // namespace
+
+TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+    const __m256i highTable = NibbleTable(HIGH_NIBBLE_CATEGORIES);
+    const __m256i lowTable = NibbleTable(LOW_NIBBLE_CATEGORIES);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i separators = _mm256_set1_epi8(static_cast<char>(SEPARATOR_CATEGORIES));
+    const __m256i invisibles = _mm256_set1_epi8(static_cast<char>(INVISIBLE_CATEGORIES));
+    for (std::size_t group = 0; group < groups; ++group) {
+        ClassMasks result{0, 0, 0, 0, 0, 0};
+        for (unsigned part = 0; part < 2; ++part) {
+            const __m256i chunk =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + group * GROUP_BYTES + 32 * part));
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chunk, 4), nibble);
+            const __m256i low = _mm256_and_si256(chunk, nibble);
+            const __m256i categories =
+                _mm256_and_si256(_mm256_shuffle_epi8(highTable, high), _mm256_shuffle_epi8(lowTable, low));
+            const unsigned shift = 32 * part;
+            const __m256i word = _mm256_cmpeq_epi8(_mm256_and_si256(categories, separators), zero);
+            const __m256i visible = _mm256_cmpeq_epi8(_mm256_and_si256(categories, invisibles), zero);
+            result.word |= Bits(word) << shift;
+            result.other |= Bits(_mm256_cmpeq_epi8(categories, zero)) << shift;
+            result.apostrophe |= Bits(Equal(chunk, '\'')) << shift;
+            result.newline |= Bits(Equal(chunk, '\n')) << shift;
+            result.visible |= Bits(visible) << shift;
+            result.nul |= Bits(_mm256_cmpeq_epi8(chunk, zero)) << shift;
+        }
+        masks[group] = result;
+    }
+}
+
+bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2") != 0; }
+
+}  // namespace textfilecheck
+
+#endif

@@ -1,0 +1,46 @@
+// The scan of a stretch of input block by block, shared by the one-pass scan
+// and the parallel scan of a file's segments (parallel_scan.h).
+#ifndef TEXTFILECHECK_SCAN_BLOCK_SCAN_H
+#define TEXTFILECHECK_SCAN_BLOCK_SCAN_H
+
+#include "scan/text_scanner.h"
+
+namespace textfilecheck {
+
+// What a scan does with the words it meets.
+enum class WordMode {
+    Fill,        // counts them into list, listing new ones while there is room
+    Count,       // counts them into counts, through an index made before
+    FirstWords,  // as Fill, but the scan stops once the list is full
+};
+
+struct WordSink {
+    WordMode mode;
+    WordIndex index;
+    WordList* list;           // Fill and FirstWords
+    Count* counts;            // Count
+    const StoredText* texts;  // Count: the fixed list's texts
+};
+
+void ResetCounts(ScanCounts& counts);
+
+// Reads reader to its end and adds what it finds to counts and the words to
+// sink. Returns true when it read to the end, false when it stopped early
+// (FirstWords) with what it has counted so far in counts.
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink);
+
+// Adds the counts of one stretch of input to those of the stretches before it.
+void MergeCounts(const ScanCounts& from, ScanCounts& into);
+
+// Adds what a stretch of input counted to the record: the sums, minima and
+// maxima, and the class counters from the byte histogram. The word table and
+// the shortest word are not touched.
+void AddCounts(const ScanCounts& counts, TextStatistics& stats);
+
+// What only the whole text can settle, from the record and the counts of the
+// whole text, then the character ranking.
+void FinishScan(const ScanCounts& counts, TextStatistics& stats);
+
+}  // namespace textfilecheck
+
+#endif

@@ -1,0 +1,122 @@
+// Every classifier this build holds and this processor runs against the
+// portable reference, and every one against the definition of the classes:
+// the counted marks' table, whitespace and NUL.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/block_classifier.h"
+#include "scan/character_classes.h"
+#include "scan/counted_marks.h"
+
+namespace textfilecheck {
+namespace {
+
+std::vector<NamedClassifier> Classifiers() {
+    NamedClassifier list[MAX_CLASSIFIERS];
+    const std::size_t count = RunnableClassifiers(list);
+    return std::vector<NamedClassifier>(list, list + count);
+}
+
+// The masks of bytes, padded with spaces to whole groups.
+std::vector<ClassMasks> Classify(BlockClassifier classify, const std::string& bytes) {
+    const std::size_t groups = (bytes.size() + GROUP_BYTES - 1) / GROUP_BYTES;
+    std::string padded = bytes;
+    padded.resize(groups * GROUP_BYTES, ' ');
+    std::vector<ClassMasks> masks(groups);
+    classify(reinterpret_cast<const unsigned char*>(padded.data()), groups, masks.data());
+    return masks;
+}
+
+bool Bit(std::uint64_t mask, std::size_t position) { return ((mask >> position) & 1u) != 0; }
+
+std::string EveryByteValue() {
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+class EveryClassifier : public ::testing::TestWithParam<NamedClassifier> {};
+
+// Each byte value on its own, against what the classes say it is: a word
+// byte unless it is whitespace, NUL or one of the counted marks.
+TEST_P(EveryClassifier, ClassifiesEveryByteValueByDefinition) {
+    const std::vector<ClassMasks> masks = Classify(GetParam().classify, EveryByteValue());
+    ASSERT_EQ(masks.size(), 4u);
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        const ClassMasks& group = masks[static_cast<std::size_t>(value) / GROUP_BYTES];
+        const std::size_t bit = static_cast<std::size_t>(value) % GROUP_BYTES;
+        const bool separator = byte == 0 || IsAsciiSpace(byte) || IsCountedMark(byte);
+        const bool alphanumeric = IsAsciiLetter(byte) || IsAsciiDigit(byte);
+        SCOPED_TRACE("byte " + std::to_string(value));
+        EXPECT_EQ(Bit(group.word, bit), !separator);
+        EXPECT_EQ(Bit(group.other, bit), !separator && !alphanumeric);
+        EXPECT_EQ(Bit(group.apostrophe, bit), byte == '\'');
+        EXPECT_EQ(Bit(group.newline, bit), byte == '\n');
+        EXPECT_EQ(Bit(group.visible, bit), byte != 0 && !IsAsciiSpace(byte));
+        EXPECT_EQ(Bit(group.nul, bit), byte == 0);
+    }
+}
+
+// Mixed pieces: every length 1 to 79 with a NUL at each position (and
+// none), each counted mark between words, at several alignments.
+std::string MixedPieces() {
+    const std::string alphabet = std::string("aZ09 \t\r\v\f'#\x80\xff-.") + '\0';
+    std::mt19937 random(12);
+    std::string bytes;
+    for (std::size_t length = 1; length <= 79; ++length)
+        for (std::size_t nul = 0; nul <= length; ++nul) {
+            std::string piece;
+            for (std::size_t k = 0; k < length; ++k) piece.push_back(alphabet[random() % alphabet.size()]);
+            if (nul < length) piece[nul] = '\0';
+            bytes += piece + '\n';
+        }
+    for (const CountedMark& mark : COUNTED_MARKS)
+        bytes += std::string("word") + static_cast<char>(mark.byte) + "Word\n";
+    return bytes;
+}
+
+TEST_P(EveryClassifier, GivesTheReferenceMasksOnMixedPieces) {
+    const std::string pieces = MixedPieces();
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const std::string bytes = pieces.substr(offset);
+        const std::vector<ClassMasks> reference = Classify(ClassifyBlockPortable, bytes);
+        const std::vector<ClassMasks> masks = Classify(GetParam().classify, bytes);
+        ASSERT_EQ(masks.size(), reference.size());
+        for (std::size_t group = 0; group < masks.size(); ++group) {
+            SCOPED_TRACE("group " + std::to_string(group));
+            EXPECT_EQ(masks[group].word, reference[group].word);
+            EXPECT_EQ(masks[group].other, reference[group].other);
+            EXPECT_EQ(masks[group].apostrophe, reference[group].apostrophe);
+            EXPECT_EQ(masks[group].newline, reference[group].newline);
+            EXPECT_EQ(masks[group].visible, reference[group].visible);
+            EXPECT_EQ(masks[group].nul, reference[group].nul);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classifiers, EveryClassifier, ::testing::ValuesIn(Classifiers()),
+                         [](const ::testing::TestParamInfo<NamedClassifier>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The build holds the vector classifier its target promises, so that the
+// tests above do not pass by testing the portable one alone.
+TEST(BlockClassifiers, IncludeTheTargetsVectorClassifier) {
+    const std::vector<NamedClassifier> list = Classifiers();
+    ASSERT_FALSE(list.empty());
+    EXPECT_STREQ(list.front().name, "portable");
+#if defined(TEXTFILECHECK_HAS_SSE2_CLASSIFIER)
+    EXPECT_STREQ(list[1].name, "sse2");
+#elif defined(TEXTFILECHECK_HAS_NEON_CLASSIFIER)
+    EXPECT_STREQ(list.back().name, "neon");
+#endif
+    EXPECT_EQ(FastestClassifier(), list.back().classify);
+}
+
+}  // namespace
+}  // namespace textfilecheck

@@ -1,0 +1,254 @@
+// The scan of a file in segments on several threads against the one-pass
+// scan of the same file, on inputs made to break the merge of the segments'
+// word lists; how many threads the environment allows; and that a call
+// without TEXTFILECHECK_THREADS starts no thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scan/parallel_scan.h"
+#include "scan/text_scanner.h"
+#include "support/reference_scan.h"
+#include "support/scan_helpers.h"
+#include "textfilecheck/textfilecheck.h"
+
+#if defined(__linux__)
+#include <dirent.h>
+#endif
+
+namespace textfilecheck {
+namespace {
+
+std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsigned threads) {
+    auto stats = std::make_unique<TextStatistics>();
+    std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
+    std::FILE* stream = testing::TemporaryStream();
+    if (stream == nullptr) throw std::runtime_error("no temporary stream");
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+    std::rewind(stream);
+    // Segments of any size, so that small inputs are split as large ones are.
+    const bool read = ScanTextWithThreads(stream, *stats, *workspace, threads, 1);
+    std::fclose(stream);
+    if (!read) throw std::runtime_error("read error");
+    return stats;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += "\n  " + line;
+    return joined;
+}
+
+constexpr unsigned THREAD_COUNTS[] = {2, 3, 7, 16};
+
+// Every thread count gives the one-pass record, and the one-pass record is
+// the reference scan's.
+void ExpectSameAsOnePass(const std::string& bytes) {
+    const auto onePass = ScanWithThreads(bytes, 1);
+    std::FILE* stream = testing::TemporaryStream();
+    ASSERT_NE(stream, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    const auto reference = testing::ScanByReference(stream);
+    std::fclose(stream);
+    const std::vector<std::string> fromReference = testing::DifferencesFromReference(*onePass, *reference);
+    EXPECT_TRUE(fromReference.empty()) << "one pass against the reference:" << Joined(fromReference);
+    for (const unsigned threads : THREAD_COUNTS) {
+        const std::vector<std::string> differences =
+            testing::DifferencesBetween(*ScanWithThreads(bytes, threads), *onePass);
+        EXPECT_TRUE(differences.empty()) << threads << " threads against one pass:" << Joined(differences);
+    }
+}
+
+std::string Word(const char* stem, int number) { return stem + std::to_string(number); }
+
+struct MergeCase {
+    const char* name;
+    std::string (*make)();
+};
+
+void PrintTo(const MergeCase& row, std::ostream* os) { *os << row.name; }
+
+// More than 1000 distinct words, most of them first seen in later segments,
+// and each segment repeating words of the ones before.
+std::string ManyWordsFirstSeenLate() {
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+        text += Word("w", line) + " " + Word("w", line / 3) + " " + Word("w", line % 17) + ".\n";
+        if (line % 500 == 0) text += "\n";
+    }
+    return text;
+}
+
+// Two segments, the second starting right after the newline at the middle of
+// the file with the 1000th distinct word: the first segment lists 999, and
+// the table must end with the second segment's first word.
+std::string ThousandthWordAtSegmentStart() {
+    std::string first;
+    for (int word = 0; word < 999; ++word) first += Word("a", word) + "\n";
+    std::string second = "thousandth\n";
+    for (int word = 0; word < 400; ++word) second += Word("a", word % 999) + " " + Word("late", word) + "\n";
+    const std::size_t middle = std::max(first.size(), second.size() + 1);
+    first.resize(middle, '\n');
+    second.resize(middle - 1, ' ');
+    return first + "\n" + second;  // the newline at index middle, the size 2 * middle
+}
+
+// One line of 300 000 bytes in the middle: the segments that fall inside it
+// hold no newline and are empty.
+std::string SegmentsWithoutNewline() {
+    std::string text = "before the long line\n";
+    for (int word = 0; text.size() < 300000; ++word) text += Word("x", word % 1500) + " ";
+    return text + "\nafter it\nand more words after it\n";
+}
+
+// The whole file one line without a newline at its end.
+std::string OneLongLine() {
+    std::string text;
+    for (int word = 0; text.size() < 200000; ++word) text += Word("y", word * 7 % 2000) + (word % 5 ? " " : ", ");
+    return text;
+}
+
+// NUL bytes right after the newlines near every boundary a split may pick.
+std::string NulsNearSegmentStarts() {
+    std::string text;
+    for (int line = 0; line < 5000; ++line) {
+        if (line % 7 == 0) text += std::string("\0", 1);
+        text += Word("n", line % 1300) + " don't " + Word("n", line % 11);
+        if (line % 13 == 0) text += std::string(" x\0y", 4);
+        text += "\n";
+    }
+    return text;
+}
+
+// Fewer bytes than threads, and a file of newlines only: most segments empty.
+std::string TinyFile() { return "a b\n"; }
+std::string NewlinesOnly() { return std::string(40, '\n'); }
+std::string Empty() { return ""; }
+
+// Random bytes biased towards newlines and NULs.
+std::string RandomBytes() {
+    std::mt19937 random(77);
+    std::string text(150000, '\0');
+    for (char& byte : text) {
+        const unsigned roll = random() % 40;
+        byte = roll == 0 ? '\n' : roll == 1 ? '\0' : roll < 8 ? ' ' : static_cast<char>('a' + random() % 26);
+    }
+    return text;
+}
+
+const MergeCase MERGE_CASES[] = {
+    {"ManyWordsFirstSeenLate", ManyWordsFirstSeenLate},
+    {"ThousandthWordAtSegmentStart", ThousandthWordAtSegmentStart},
+    {"SegmentsWithoutNewline", SegmentsWithoutNewline},
+    {"OneLongLine", OneLongLine},
+    {"NulsNearSegmentStarts", NulsNearSegmentStarts},
+    {"TinyFile", TinyFile},
+    {"NewlinesOnly", NewlinesOnly},
+    {"Empty", Empty},
+    {"RandomBytes", RandomBytes},
+};
+
+class SegmentedScan : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(SegmentedScan, GivesTheOnePassRecord) { ExpectSameAsOnePass(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SegmentedScan, ::testing::ValuesIn(MERGE_CASES),
+                         [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+// The crafted case is what it says: the table's last word is the one the
+// second segment starts with.
+TEST(SegmentedScan, ThousandthWordIsTheSecondSegmentsFirst) {
+    const auto stats = ScanWithThreads(ThousandthWordAtSegmentStart(), 2);
+    ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
+    EXPECT_STREQ(stats->words[WORD_TABLE_CAPACITY - 1].text, "thousandth");
+    EXPECT_EQ(stats->words[WORD_TABLE_CAPACITY - 1].count, 1);
+}
+
+struct CapCase {
+    const char* value;
+    unsigned cap;
+};
+
+TEST(ThreadCap, FromTheVariablesValue) {
+    // clang-format off
+    const CapCase cases[] = {
+        {nullptr, 1}, {"", 1}, {"1", 1}, {"2", 2}, {"16", 16}, {"auto", 12},
+        {"0", 1}, {"-4", 1}, {"4x", 1}, {" 4", 1}, {"AUTO", 1}, {"many", 1},
+        {"99999999999999999999", 32},  // as many as the scan ever uses
+    };
+    // clang-format on
+    for (const CapCase& row : cases)
+        EXPECT_EQ(ThreadCap(row.value, 12), row.cap) << (row.value ? row.value : "(unset)");
+    EXPECT_EQ(ThreadCap("auto", 0), 1u);
+}
+
+TEST(ThreadsFor, OneForSmallFilesMoreForLargeOnes) {
+    EXPECT_EQ(ThreadsFor(0, 15, MINIMUM_SEGMENT_BYTES), 1u);
+    EXPECT_EQ(ThreadsFor(2 * MINIMUM_SEGMENT_BYTES - 1, 15, MINIMUM_SEGMENT_BYTES), 1u);
+    EXPECT_EQ(ThreadsFor(2 * MINIMUM_SEGMENT_BYTES, 15, MINIMUM_SEGMENT_BYTES), 2u);
+    EXPECT_EQ(ThreadsFor(100 * MINIMUM_SEGMENT_BYTES, 15, MINIMUM_SEGMENT_BYTES), 15u);
+    EXPECT_EQ(ThreadsFor(100 * MINIMUM_SEGMENT_BYTES, 1, MINIMUM_SEGMENT_BYTES), 1u);
+}
+
+#if defined(__linux__)
+
+unsigned TasksOfThisProcess() {
+    unsigned tasks = 0;
+    if (DIR* folder = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.') ++tasks;
+        closedir(folder);
+    }
+    return tasks;
+}
+
+// The most tasks this process had while one call analysed a file large
+// enough for many segments, with the variable as given (null: unset).
+unsigned MostTasksDuringCall(const char* threads) {
+    testing::ScratchFolder folder;
+    std::string text;
+    for (int line = 0; text.size() < 3 * MINIMUM_SEGMENT_BYTES + 1000; ++line)
+        text += "Line " + std::to_string(line) + " has some words, and more words than that.\n";
+    testing::WriteFile(folder.Path("input.txt"), text);
+    if (threads != nullptr) setenv(THREADS_VARIABLE, threads, 1);
+    else unsetenv(THREADS_VARIABLE);
+
+    std::atomic<bool> done{false};
+    std::atomic<unsigned> most{0};
+    std::thread watcher([&] {
+        while (!done) most = std::max(most.load(), TasksOfThisProcess());
+    });
+    const unsigned before = TasksOfThisProcess();  // this thread and the watcher, and any of the runtime's
+    ::testing::internal::CaptureStdout();
+    const auto input = testing::Utf16(folder.Path("input.txt"));
+    const auto report = testing::Utf16(folder.Path("report.txt"));
+    const std::int32_t result = TextFileCheck(input.c_str(), report.c_str());
+    ::testing::internal::GetCapturedStdout();
+    done = true;
+    watcher.join();
+    unsetenv(THREADS_VARIABLE);
+    EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
+    return most - before;
+}
+
+TEST(CallThreads, NoneStartedWithoutTheVariable) { EXPECT_EQ(MostTasksDuringCall(nullptr), 0u); }
+
+TEST(CallThreads, NoneStartedWithACapOfOne) { EXPECT_EQ(MostTasksDuringCall("1"), 0u); }
+
+// The watcher sees the threads of a call that may have them, so the two
+// tests above could fail.
+TEST(CallThreads, StartedWhenTheVariableAllowsThem) { EXPECT_GT(MostTasksDuringCall("3"), 0u); }
+
+#endif
+
+}  // namespace
+}  // namespace textfilecheck
