@@ -45,6 +45,13 @@ TEXTFILECHECK_BIT_INLINE std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
+// The lowest count bits set, for a count known to be below 64: one shift
+// and one subtraction, where LowBits needs a test that mispredicts on
+// lengths that fall on either side of 64.
+TEXTFILECHECK_BIT_INLINE std::uint64_t LowBitsBelow64(std::size_t count) {
+    return (std::uint64_t{1} << (count % 64)) - 1;
+}
+
 // Writes base plus the position of each set bit of bits to positions, in
 // order, and returns how many. It writes 4 positions whether or not there
 // are that many, and more in steps of 4, so that the loop's trip count

@@ -114,8 +114,8 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
         const auto beyond = static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(BITS_FROM_WIDTH);
         const auto farLength = static_cast<std::size_t>(beyond & ~(beyond >> (8 * sizeof beyond - 1)));
         const std::uint64_t visibleBits =
-            (BitsFrom(scratch.visibleBits, start) & LowBits(length) & LowBits(BITS_FROM_WIDTH)) |
-            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBits(farLength));
+            (BitsFrom(scratch.visibleBits, start) & LowBitsBelow64(std::min(length, BITS_FROM_WIDTH))) |
+            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBitsBelow64(farLength));
         const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
         const auto visible = static_cast<Count>(visibleBits != 0);
         const Count measured = 0 - (newline & visible);  // all ones when the line has a length
@@ -237,9 +237,11 @@ TEXTFILECHECK_INLINE bool CountAtFirstEntry(WordIndex index, WordList* list, con
 // A word that holds "other" bytes, or is longer than one mask window: the
 // others store nothing, so its text is gathered byte by byte. A word of
 // "other" bytes only has length 0: it counts as a word and nothing more.
-// Returns the word's length.
+// Returns the word's length. Out of line, like the look-up past the first
+// entry: about one word in a hundred comes here, and inlined its loop and
+// text buffer would take registers from the word loop, which then spills.
 template <WordMode MODE>
-Count CountMixedWord(const unsigned char* position, const unsigned char* end, const WordSink& sink) {
+TEXTFILECHECK_OUT_OF_LINE Count CountMixedWord(const unsigned char* position, const unsigned char* end, const WordSink& sink) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
     for (; position != end; ++position) {
@@ -272,7 +274,9 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
         if (MODE != WordMode::Count && list->size == WORD_TABLE_CAPACITY) break;
         const std::size_t start = scratch.wordStarts[word];
         const std::size_t length = scratch.wordEnds[word] - start;
-        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBits(length);
+        // Only read when length < BITS_FROM_WIDTH: a longer word goes the
+        // mixed way whatever the mask says.
+        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(length);
         if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
             longest = std::max(longest, static_cast<Count>(length));
             shortest = std::min(shortest, static_cast<Count>(length));
@@ -292,13 +296,16 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
 
 // Counts the first complete bytes of the block into the histogram.
 TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
+    // Sixteen bytes a round over the four sub-tables, so that the loop's own
+    // instructions are few against the increments.
     std::size_t position = 0;
-    for (; position + 4 <= complete; position += 4) {
-        ++counts.bytes[0][bytes[position]];
-        ++counts.bytes[1][bytes[position + 1]];
-        ++counts.bytes[2][bytes[position + 2]];
-        ++counts.bytes[3][bytes[position + 3]];
-    }
+    for (; position + 16 <= complete; position += 16)
+        for (std::size_t k = 0; k < 16; k += 4) {
+            ++counts.bytes[0][bytes[position + k]];
+            ++counts.bytes[1][bytes[position + k + 1]];
+            ++counts.bytes[2][bytes[position + k + 2]];
+            ++counts.bytes[3][bytes[position + k + 3]];
+        }
     for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
 }
 
