@@ -32,6 +32,17 @@ TEXTFILECHECK_BIT_INLINE unsigned TrailingZeros(std::uint64_t bits) {
 #endif
 }
 
+// The number of zero bits above the highest set bit; bits must not be 0.
+TEXTFILECHECK_BIT_INLINE unsigned LeadingZeros(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanReverse64(&index, bits);
+    return 63 - static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_clzll(bits));
+#endif
+}
+
 TEXTFILECHECK_BIT_INLINE unsigned PopCount(std::uint64_t bits) {
 #if defined(_MSC_VER)
     return static_cast<unsigned>(__popcnt64(bits));
