@@ -105,5 +105,27 @@ TEST(ScanTextDifferential, MatchesPlainModelOnRandomBytes) {
     }
 }
 
+// The word loop measures a run with one window of mask bits from its start
+// and takes runs that reach the window's end (55 to 57 bytes), runs with an
+// "other" byte, and runs cut at a piece end another way: every length up to
+// a whole piece, at every position in a 64-byte group, plain and with an
+// "other" byte first, last or at the window's edge, and across block ends.
+TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
+    std::string text;
+    for (std::size_t length = 1; length <= 79; ++length)
+        for (std::size_t offset = 0; offset < 64; ++offset) {
+            std::string word;
+            for (std::size_t k = 0; k < length; ++k) word.push_back("aBc9XyZ0"[(k + offset) % 8]);
+            text += std::string(offset, ' ') + word + (offset % 3 == 0 ? "\n" : " ");
+            for (const std::size_t at : {std::size_t{0}, length - 1, std::size_t{55}, std::size_t{56}})
+                if (at < length) {
+                    std::string mixed = word;
+                    mixed[at] = '#';
+                    text += std::string(offset % 5, ' ') + mixed + "\n";
+                }
+        }
+    ExpectSameScan(text);
+}
+
 }  // namespace
 }  // namespace textfilecheck

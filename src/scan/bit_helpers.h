@@ -32,6 +32,17 @@ TEXTFILECHECK_BIT_INLINE unsigned TrailingZeros(std::uint64_t bits) {
 #endif
 }
 
+// The number of zero bits above the highest set bit; bits must not be 0.
+TEXTFILECHECK_BIT_INLINE unsigned LeadingZeros(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanReverse64(&index, bits);
+    return 63 - static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_clzll(bits));
+#endif
+}
+
 TEXTFILECHECK_BIT_INLINE unsigned PopCount(std::uint64_t bits) {
 #if defined(_MSC_VER)
     return static_cast<unsigned>(__popcnt64(bits));
@@ -43,6 +54,13 @@ TEXTFILECHECK_BIT_INLINE unsigned PopCount(std::uint64_t bits) {
 // The lowest count bits set; count may be 0 to 64 and beyond (all set).
 TEXTFILECHECK_BIT_INLINE std::uint64_t LowBits(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// The lowest count bits set, for a count known to be below 64: one shift
+// and one subtraction, where LowBits needs a test that mispredicts on
+// lengths that fall on either side of 64.
+TEXTFILECHECK_BIT_INLINE std::uint64_t LowBitsBelow64(std::size_t count) {
+    return (std::uint64_t{1} << (count % 64)) - 1;
 }
 
 // Writes base plus the position of each set bit of bits to positions, in

@@ -7,13 +7,13 @@
 // follow from the newline mask and the 79-byte cut of long lines. A first
 // pass over the pieces counts lines from each piece's visible bytes and last
 // byte, and marks where each piece starts. Word runs are then found in the
-// word mask as a whole, a piece start ending any run there: run starts and
-// run ends become two lists of positions, and the words are cut from them,
-// the k-th start with the k-th end. An apostrophe right behind a run is a
-// contraction. Bytes behind a NUL in its piece are taken out of every mask,
-// as they are never examined. The per-class counters (letters, vowels,
-// marks...) come from a histogram of every examined byte, summed once at
-// the end, so that the per-byte work is one increment.
+// word mask as a whole, a piece start ending any run there: the run starts
+// become a list of positions and the run ends a mask, and each word is cut
+// from its start to the first end bit behind it. An apostrophe right behind
+// a run is a contraction. Bytes behind a NUL in its piece are taken out of
+// every mask, as they are never examined. The per-class counters (letters,
+// vowels, marks...) come from a histogram of every examined byte, summed
+// once at the end, so that the per-byte work is one increment.
 #include "scan/text_scanner.h"
 
 #include <algorithm>
@@ -114,8 +114,8 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
         const auto beyond = static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(BITS_FROM_WIDTH);
         const auto farLength = static_cast<std::size_t>(beyond & ~(beyond >> (8 * sizeof beyond - 1)));
         const std::uint64_t visibleBits =
-            (BitsFrom(scratch.visibleBits, start) & LowBits(length) & LowBits(BITS_FROM_WIDTH)) |
-            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBits(farLength));
+            (BitsFrom(scratch.visibleBits, start) & LowBitsBelow64(std::min(length, BITS_FROM_WIDTH))) |
+            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBitsBelow64(farLength));
         const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
         const auto visible = static_cast<Count>(visibleBits != 0);
         const Count measured = 0 - (newline & visible);  // all ones when the line has a length
@@ -136,16 +136,17 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
     counts.shortestLine = shortest;
 }
 
-// The runs of word bytes in the first complete bytes, as start and end
-// positions (the end is the position behind the run's last byte), and the
-// contractions. A run ends at a piece start; an apostrophe there follows a
-// word byte of the piece before, so it ends no word. The "other" bytes are
-// copied out into a mask array of their own for the word loop.
+// The runs of word bytes in the first complete bytes, as a list of start
+// positions and a mask array of end bits (a bit at the position behind each
+// run's last byte: the word loop finds a run's end with one bit search from
+// its start, cheaper than a second list), and the contractions. A run ends
+// at a piece start; an apostrophe there follows a word byte of the piece
+// before, so it ends no word. The "other" bytes are copied out into a mask
+// array of their own for the word loop.
 TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
     const std::size_t lastGroup = complete / GROUP_BYTES;
     std::uint64_t carry = 0;  // the last word bit of the group before
     std::size_t starts = 0;
-    std::size_t ends = 0;
     Count contractions = 0;
     for (std::size_t group = 0; group <= lastGroup; ++group) {
         const ClassMasks& masks = scratch.masks[group];
@@ -158,11 +159,13 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
         const std::uint64_t runEnds = behindWord & (~word | pieceStart);
         contractions += PopCount(behindWord & masks.apostrophe & inside & ~pieceStart);
         scratch.otherBits[group] = masks.other & inside;
+        scratch.endBits[group] = runEnds;
         starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
-        ends += ListBits(runEnds, group * GROUP_BYTES, scratch.wordEnds + ends);
     }
-    scratch.otherBits[lastGroup + 1] = 0;
-    scratch.otherBits[lastGroup + 2] = 0;
+    for (std::size_t group = lastGroup + 1; group <= lastGroup + 2; ++group) {
+        scratch.otherBits[group] = 0;
+        scratch.endBits[group] = 0;
+    }
     counts.contractions += contractions;
     counts.words += static_cast<Count>(starts);
     return starts;
@@ -180,10 +183,15 @@ constexpr std::uint64_t KeepBytes(int bytes) {
     return bytes <= 0 ? 0 : bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
 }
 
-constexpr std::array<KeepMask, MAX_WORD_LENGTH + 1> MakeKeepMasks() {
-    std::array<KeepMask, MAX_WORD_LENGTH + 1> masks{};
-    for (int length = 0; length <= MAX_WORD_LENGTH; ++length)
-        masks[length] = KeepMask{KeepBytes(length), KeepBytes(length - 8), KeepBytes(length - 16)};
+// One row for every length a plain word can have (below BITS_FROM_WIDTH),
+// the lengths past MAX_WORD_LENGTH keeping MAX_WORD_LENGTH bytes: the word
+// loop then indexes the table by the length as it is, without a minimum.
+constexpr std::array<KeepMask, BITS_FROM_WIDTH> MakeKeepMasks() {
+    std::array<KeepMask, BITS_FROM_WIDTH> masks{};
+    for (int length = 0; length < static_cast<int>(BITS_FROM_WIDTH); ++length) {
+        const int kept = std::min(length, MAX_WORD_LENGTH);
+        masks[length] = KeepMask{KeepBytes(kept), KeepBytes(kept - 8), KeepBytes(kept - 16)};
+    }
     return masks;
 }
 
@@ -195,15 +203,16 @@ TEXTFILECHECK_INLINE std::uint64_t Load64(const unsigned char* bytes) {
     return word;
 }
 
-// A word of letters and digits only, length bytes at word: its stored text
-// is its first MAX_WORD_LENGTH bytes with bit 0x20 set, which lower-cases
-// the letters and leaves the digits as they are. It is loaded in three
-// 8-byte words (the block's slack lets us read past it) and cut with a mask
-// chosen by length, instead of being copied byte by byte.
+// A word of letters and digits only, length (below BITS_FROM_WIDTH) bytes
+// at word: its stored text is its first MAX_WORD_LENGTH bytes with bit 0x20
+// set, which lower-cases the letters and leaves the digits as they are. It
+// is loaded in three 8-byte words (the block's slack lets us read past it)
+// and cut with a mask chosen by length, instead of being copied byte by
+// byte.
 TEXTFILECHECK_INLINE StoredText PlainWordText(const unsigned char* word, std::size_t length) {
     constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
     static_assert(BLOCK_SLACK >= 24, "three words may be loaded from the last byte of a block");
-    const KeepMask& keep = KEEP_MASKS[std::min<std::size_t>(length, MAX_WORD_LENGTH)];
+    const KeepMask& keep = KEEP_MASKS[length];
     return StoredText{(Load64(word) | LOWER_CASE_BITS) & keep.first, (Load64(word + 8) | LOWER_CASE_BITS) & keep.second,
                       static_cast<std::uint32_t>((Load64(word + 16) | LOWER_CASE_BITS) & keep.last)};
 }
@@ -237,9 +246,12 @@ TEXTFILECHECK_INLINE bool CountAtFirstEntry(WordIndex index, WordList* list, con
 // A word that holds "other" bytes, or is longer than one mask window: the
 // others store nothing, so its text is gathered byte by byte. A word of
 // "other" bytes only has length 0: it counts as a word and nothing more.
-// Returns the word's length.
+// Returns the word's length. Out of line, like the look-up past the first
+// entry: about one word in a hundred comes here, and inlined its loop and
+// text buffer would take registers from the word loop, which then spills.
 template <WordMode MODE>
-Count CountMixedWord(const unsigned char* position, const unsigned char* end, const WordSink& sink) {
+TEXTFILECHECK_OUT_OF_LINE Count CountMixedWord(const unsigned char* position, const unsigned char* end,
+                                               const WordSink& sink) {
     char text[STORED_TEXT_SIZE] = {};
     Count length = 0;
     for (; position != end; ++position) {
@@ -252,8 +264,34 @@ Count CountMixedWord(const unsigned char* position, const unsigned char* end, co
     return length;
 }
 
+// The length of the word run that starts at start: the distance to the first
+// end bit behind it. The window from start holds BITS_FROM_WIDTH bits; a
+// guard bit at its last one stops the search for the rare run that long,
+// which is measured again bit by bit (a run is at most one piece long).
+TEXTFILECHECK_OUT_OF_LINE std::size_t LongRunLength(const std::uint64_t* endBits, std::size_t start) {
+    std::size_t end = start + BITS_FROM_WIDTH - 1;
+    while (((endBits[end / GROUP_BYTES] >> (end % GROUP_BYTES)) & 1u) == 0) ++end;
+    return end - start;
+}
+
+TEXTFILECHECK_INLINE std::size_t RunLength(const std::uint64_t* endBits, std::size_t start) {
+    constexpr std::uint64_t GUARD = std::uint64_t{1} << (BITS_FROM_WIDTH - 2);
+    // Bit k of behind: an end at start + 1 + k (a run is never empty, and
+    // start may itself be the end of the run before).
+    const std::uint64_t behind = BitsFrom(endBits, start) >> 1;
+    const std::size_t length = TrailingZeros(behind | GUARD) + 1;
+    if (length == BITS_FROM_WIDTH - 1) return LongRunLength(endBits, start);
+    return length;
+}
+
 // Words first to last of the block, all through one kind of sink; returns
 // where it stopped: at last, or where the list filled up.
+//
+// The loop keeps few values live, so that few of them spill to the stack:
+// a pointer into the list of starts, and the lengths of plain
+// words as one bit each in seenLengths (one instruction, where the longest
+// and the shortest would take two compares and two moves), turned into the
+// longest and shortest word once at the end.
 template <WordMode MODE>
 TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
                                             std::size_t last, ScanCounts& counts, const WordSink& sink) {
@@ -265,40 +303,51 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const Bl
     WordList* const list = sink.list;
     Count* const wordCounts = sink.counts;
     const StoredText* const texts = sink.texts;
-    Count longest = counts.longestWord;
-    Count shortest = counts.shortestWord;
-    std::size_t word = first;
-    for (; word < last; ++word) {
+    static_assert(BITS_FROM_WIDTH < 64, "a plain word's length is a bit of seenLengths");
+    std::uint64_t seenLengths = 0;
+    const std::uint16_t* const starts = scratch.wordStarts;
+    const std::uint16_t* word = starts + first;
+    for (; word != starts + last; ++word) {
         if (MODE != WordMode::Count && list->size == WORD_TABLE_CAPACITY) break;
-        const std::size_t start = scratch.wordStarts[word];
-        const std::size_t length = scratch.wordEnds[word] - start;
-        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBits(length);
+        const std::size_t start = *word;
+        const std::size_t length = RunLength(scratch.endBits, start);
+        // Only read when length < BITS_FROM_WIDTH: a longer word goes the
+        // mixed way whatever the mask says.
+        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(length);
         if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
-            longest = std::max(longest, static_cast<Count>(length));
-            shortest = std::min(shortest, static_cast<Count>(length));
+            seenLengths |= std::uint64_t{1} << length;
             if (CountAtFirstEntry<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length)))
                 CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
             continue;
         }
         const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);
         if (letters == 0) continue;
-        longest = std::max(longest, letters);
-        shortest = std::min(shortest, letters);
+        if (letters < 64) {
+            seenLengths |= std::uint64_t{1} << letters;
+        } else {
+            counts.longestWord = std::max(counts.longestWord, letters);
+            counts.shortestWord = std::min(counts.shortestWord, letters);
+        }
     }
-    counts.longestWord = longest;
-    counts.shortestWord = shortest;
-    return word;
+    if (seenLengths != 0) {
+        counts.longestWord = std::max(counts.longestWord, static_cast<Count>(63 - LeadingZeros(seenLengths)));
+        counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seenLengths)));
+    }
+    return static_cast<std::size_t>(word - starts);
 }
 
 // Counts the first complete bytes of the block into the histogram.
 TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
+    // Sixteen bytes a round over the four sub-tables, so that the loop's own
+    // instructions are few against the increments.
     std::size_t position = 0;
-    for (; position + 4 <= complete; position += 4) {
-        ++counts.bytes[0][bytes[position]];
-        ++counts.bytes[1][bytes[position + 1]];
-        ++counts.bytes[2][bytes[position + 2]];
-        ++counts.bytes[3][bytes[position + 3]];
-    }
+    for (; position + 16 <= complete; position += 16)
+        for (std::size_t k = 0; k < 16; k += 4) {
+            ++counts.bytes[0][bytes[position + k]];
+            ++counts.bytes[1][bytes[position + k + 1]];
+            ++counts.bytes[2][bytes[position + k + 2]];
+            ++counts.bytes[3][bytes[position + k + 3]];
+        }
     for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
 }
 

@@ -40,9 +40,9 @@ struct BlockScratch {
     std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
     std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
     std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
+    std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
     std::uint16_t pieceEnds[BLOCK_CAPACITY];
     std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
-    std::uint16_t wordEnds[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
 };
 
 // The scanner's large state, which the caller allocates (one heap block per

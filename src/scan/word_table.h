@@ -87,7 +87,9 @@ struct IndexProbe {
 };
 
 TEXTFILECHECK_BIT_INLINE IndexProbe FirstProbe(const StoredText& text, int bits) {
-    const std::uint64_t folded = text.first ^ (text.second * 31u) ^ (static_cast<std::uint64_t>(text.last) << 29);
+    // first + 8 * second is one address computation (lea); the shift keeps
+    // texts whose two halves trade places apart.
+    const std::uint64_t folded = (text.first + (text.second << 3)) ^ text.last;
     const std::uint64_t hash = folded * 0x9E3779B97F4A7C15u;
     return IndexProbe{static_cast<std::size_t>(hash >> (64 - bits)),
                       static_cast<unsigned>((hash >> (64 - bits - TAG_BITS)) << SLOT_BITS) & ~SLOT_MASK & 0xFFFFu};
