@@ -104,7 +104,7 @@ void CountWord(WordIndex index, WordList& list, const StoredText& text);
 // texts are only read and the counts go to counts.
 void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text);
 
-// The straight paths of the two for the word loop, inline: the first entry
+// The straight paths of the two for the word loops, inline: the first entry
 // only. Each returns true when the word needs the whole function above,
 // which the caller then calls out of line (nothing has been counted then).
 //
@@ -128,11 +128,11 @@ TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& l
 // unlisted word, which is dropped. So the slow way is taken on
 //     !same && entry taken
 // which is rare at a sixteenth full, instead of on !same, which is as
-// frequent as the words that find the table full.
-TEXTFILECHECK_BIT_INLINE bool CountListedWordAtFirstEntry(WordIndex index, const StoredText* texts, Count* counts,
-                                                          const StoredText& text) {
-    const IndexProbe probe = FirstProbe(text, index.bits);
-    const unsigned entry = index.entries[probe.position];
+// frequent as the words that find the table full. The caller has worked out
+// the text's first probe, position, in an index of WORD_INDEX_BITS.
+TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const StoredText* texts,
+                                                Count* counts, const StoredText& text) {
+    const unsigned entry = index.entries[position];
     const std::size_t slot = entry & SLOT_MASK;
     const bool same = SameText(texts[slot], text);
     counts[slot] += static_cast<Count>(same);
