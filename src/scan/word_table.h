@@ -38,19 +38,20 @@ TEXTFILECHECK_BIT_INLINE bool SameText(const StoredText& left, const StoredText&
     return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
 }
 
-// Entries of the index that the scan counts through. Sixteen times the
-// table's capacity keeps it at most a sixteenth full, so nearly every
+// Entries of the index that the scan counts through. Thirty-two times the
+// table's capacity keeps it at most a thirty-second full, so nearly every
 // look-up, also of the many words that find the table full, settles on its
 // first entry: a smaller index costs more in probes past other words than it
-// saves in cache.
-constexpr int WORD_INDEX_BITS = 14;
+// saves in cache (measured: 16384 entries cost 4% more time on one thread
+// than 32768, 65536 no less).
+constexpr int WORD_INDEX_BITS = 15;
 constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 
 // An index of size entries (a power of two at least twice the table's
 // capacity, so that a free entry always ends a search), 16 bits each: the
 // word's slot in the list in the low SLOT_BITS bits, 0 for a free entry, and
 // TAG_BITS bits of the word's hash above them, which let a search past other
-// words skip their texts. The index (32 KiB) and the list's texts (24 KiB,
+// words skip their texts. The index (64 KiB) and the list's texts (24 KiB,
 // in first-seen order, so the frequent words sit together) stay in the
 // nearest caches.
 struct WordIndex {
@@ -127,7 +128,7 @@ TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& l
 // only when that entry is taken by another word: a free entry means an
 // unlisted word, which is dropped. So the slow way is taken on
 //     !same && entry taken
-// which is rare at a sixteenth full, instead of on !same, which is as
+// which is rare at a thirty-second full, instead of on !same, which is as
 // frequent as the words that find the table full. The caller has worked out
 // the text's first probe, position, in an index of WORD_INDEX_BITS.
 TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const StoredText* texts,
