@@ -79,6 +79,11 @@ const std::vector<InputShape>& Shapes() {
         {"NulsAndControlBytes", "abc\x01\x7f", "\0\n \r\v\f'"s, 100, 10, 100000},
         {"EveryPunctuationMark", "Aa1", ".,;:?!'\"-()[]{}\n \t", 20, 4, 100000},
         {"NewlinesOnly", "x", "\n\n\n\n ", 1, 1, 20000},
+        // The same kinds of words past the first 1000 distinct ones, which
+        // are counted through the full table in batches.
+        {"LongWordsBeyondTableCapacity", "abcXYZ09", " \n", 3000, 90, 300000},
+        {"OtherBytesBeyondTableCapacity", "ab\x80\xff#@~^", " \t\n'", 3000, 12, 300000},
+        {"NulsBeyondTableCapacity", "abc\x01\x7f", "\0\n \r'"s, 3000, 10, 300000},
     };
     return shapes;
 }
@@ -110,7 +115,10 @@ TEST(ScanTextDifferential, MatchesPlainModelOnRandomBytes) {
 // "other" byte, and runs cut at a piece end another way: every length up to
 // a whole piece, at every position in a 64-byte group, plain and with an
 // "other" byte first, last or at the window's edge, and across block ends.
-TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
+//
+// The same again once the word table is full, where words are counted in
+// batches, with the table's own words among them so that counts go up.
+std::string WordsOfEveryLengthAtEveryOffset() {
     std::string text;
     for (std::size_t length = 1; length <= 79; ++length)
         for (std::size_t offset = 0; offset < 64; ++offset) {
@@ -124,6 +132,19 @@ TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
                     text += std::string(offset % 5, ' ') + mixed + "\n";
                 }
         }
+    return text;
+}
+
+TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
+    ExpectSameScan(WordsOfEveryLengthAtEveryOffset());
+}
+
+TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffsetPastAFullTable) {
+    std::string fill;
+    for (int word = 0; word < 1000; ++word) fill += "fill" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
+    const std::string words = WordsOfEveryLengthAtEveryOffset();
+    std::string text = fill;
+    for (std::size_t at = 0; at < words.size(); at += 4000) text += words.substr(at, 4000) + " fill7 aBc9X fill999\n";
     ExpectSameScan(text);
 }
 

@@ -91,7 +91,7 @@ extern "C" {
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on
  * threads with stacks as small as 64 KiB. Everything large lives in one heap
- * block of about 340 KiB (most of it touched only as the input needs it),
+ * block of about 360 KiB (most of it touched only as the input needs it),
  * allocated at the start of the call and freed before it returns. Calls on
  * different threads may run at the same time; only their console lines may
  * interleave.
@@ -105,7 +105,7 @@ extern "C" {
  * threads of the call scan side by side, with a report byte for byte the
  * same as one thread's; smaller files, pipes, devices and (on Windows) every
  * input are scanned on the calling thread. Each extra thread takes a heap
- * block of its own of about 250 KiB and little stack; all are joined before
+ * block of its own of about 230 KiB and little stack; all are joined before
  * the call returns. A thread that cannot be started leaves its share to the
  * others, and a read error in any segment fails the whole call as it would
  * on one thread. A host that runs several calls at once may set the

@@ -8,12 +8,16 @@
 // pass over the pieces counts lines from each piece's visible bytes and last
 // byte, and marks where each piece starts. Word runs are then found in the
 // word mask as a whole, a piece start ending any run there: the run starts
-// become a list of positions and the run ends a mask, and each word is cut
-// from its start to the first end bit behind it. An apostrophe right behind
-// a run is a contraction. Bytes behind a NUL in its piece are taken out of
-// every mask, as they are never examined. The per-class counters (letters,
-// vowels, marks...) come from a histogram of every examined byte, summed
-// once at the end, so that the per-byte work is one increment.
+// and the run ends become masks, and each word is cut from its start to the
+// first end bit behind it. An apostrophe right behind a run is a
+// contraction. Bytes behind a NUL in its piece are taken out of every mask,
+// as they are never examined. While the word table fills, words go through
+// it one at a time in text order; once it is full, their order no longer
+// matters and they go in batches: a batch's words are cut and hashed first
+// and then looked up together, so that the look-ups overlap. The per-class
+// counters (letters, vowels, marks...) come from a histogram of every
+// examined byte, summed once at the end, so that the per-byte work is one
+// increment; part of it is counted in the batches' look-up loops.
 #include "scan/text_scanner.h"
 
 #include <algorithm>
@@ -136,13 +140,15 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
     counts.shortestLine = shortest;
 }
 
-// The runs of word bytes in the first complete bytes, as a list of start
-// positions and a mask array of end bits (a bit at the position behind each
-// run's last byte: the word loop finds a run's end with one bit search from
-// its start, cheaper than a second list), and the contractions. A run ends
-// at a piece start; an apostrophe there follows a word byte of the piece
-// before, so it ends no word. The "other" bytes are copied out into a mask
-// array of their own for the word loop.
+// The runs of word bytes in the first complete bytes, as a mask array of
+// start bits, listed as positions too when LIST_STARTS is set, and a mask
+// array of end bits (a bit at the position behind each run's last byte: the
+// word loops find a run's end with one bit search from its start, cheaper
+// than a second list), and the contractions; returns how many runs. A run
+// ends at a piece start; an apostrophe there follows a word byte of the
+// piece before, so it ends no word. The "other" bytes are copied out into a
+// mask array of their own for the word loops.
+template <bool LIST_STARTS>
 TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
     const std::size_t lastGroup = complete / GROUP_BYTES;
     std::uint64_t carry = 0;  // the last word bit of the group before
@@ -160,7 +166,9 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
         contractions += PopCount(behindWord & masks.apostrophe & inside & ~pieceStart);
         scratch.otherBits[group] = masks.other & inside;
         scratch.endBits[group] = runEnds;
-        starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
+        scratch.startBits[group] = runStarts;
+        if (LIST_STARTS) starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
+        else starts += PopCount(runStarts);
     }
     for (std::size_t group = lastGroup + 1; group <= lastGroup + 2; ++group) {
         scratch.otherBits[group] = 0;
@@ -234,15 +242,6 @@ TEXTFILECHECK_OUT_OF_LINE void CountPlainWordPastFirstEntry(const unsigned char*
     CountText<MODE>(sink, PlainWordText(word, length));
 }
 
-// Counts a plain word's text by its first index entry; true when that does
-// not settle it.
-template <WordMode MODE>
-TEXTFILECHECK_INLINE bool CountAtFirstEntry(WordIndex index, WordList* list, const StoredText* texts, Count* wordCounts,
-                                            const StoredText& text) {
-    if (MODE == WordMode::Count) return CountListedWordAtFirstEntry(index, texts, wordCounts, text);
-    return CountWordAtFirstEntry(index, *list, text);
-}
-
 // A word that holds "other" bytes, or is longer than one mask window: the
 // others store nothing, so its text is gathered byte by byte. A word of
 // "other" bytes only has length 0: it counts as a word and nothing more.
@@ -274,73 +273,207 @@ TEXTFILECHECK_OUT_OF_LINE std::size_t LongRunLength(const std::uint64_t* endBits
     return end - start;
 }
 
-TEXTFILECHECK_INLINE std::size_t RunLength(const std::uint64_t* endBits, std::size_t start) {
-    constexpr std::uint64_t GUARD = std::uint64_t{1} << (BITS_FROM_WIDTH - 2);
-    // Bit k of behind: an end at start + 1 + k (a run is never empty, and
-    // start may itself be the end of the run before).
-    const std::uint64_t behind = BitsFrom(endBits, start) >> 1;
-    const std::size_t length = TrailingZeros(behind | GUARD) + 1;
-    if (length == BITS_FROM_WIDTH - 1) return LongRunLength(endBits, start);
-    return length;
+// LONG_RUN stands for a run of at least that length, which only the word
+// loop's slow way measures (LongRunLength): so the loop's one test of the
+// length settles both whether a word fits the mask window and whether it
+// is measured.
+constexpr std::size_t LONG_RUN = BITS_FROM_WIDTH - 1;
+
+TEXTFILECHECK_INLINE std::size_t RunLengthUpToLong(const std::uint64_t* endBits, std::size_t start) {
+    constexpr std::uint64_t GUARD = std::uint64_t{1} << LONG_RUN;
+    // Bit k of the window: an end at start + k. Bit 0 is cleared, as a run
+    // is never empty and start may itself be the end of the run before.
+    const std::uint64_t ends = BitsFrom(endBits, start) & ~std::uint64_t{1};
+    return TrailingZeros(ends | GUARD);
 }
 
-// Words first to last of the block, all through one kind of sink; returns
-// where it stopped: at last, or where the list filled up.
+static_assert(BITS_FROM_WIDTH < SEEN_LENGTHS, "a plain word's length has a byte in seenLengths");
+
+// A mixed word's length into seenLengths, or straight into counts if it is
+// longer than any plain word can be; 0 is no word with a length.
+TEXTFILECHECK_INLINE void CountMixedLength(Count letters, BlockScratch& scratch, ScanCounts& counts) {
+    if (letters == 0) return;
+    if (letters < static_cast<Count>(SEEN_LENGTHS)) {
+        scratch.seenLengths[letters] = 1;
+        return;
+    }
+    counts.longestWord = std::max(counts.longestWord, letters);
+    counts.shortestWord = std::min(counts.shortestWord, letters);
+}
+
+// The longest and shortest of the lengths marked in seenLengths, into
+// counts; the marks are cleared for the next loop.
+void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {
+    std::uint64_t seen = 0;
+    for (std::size_t length = 0; length < SEEN_LENGTHS; ++length)
+        seen |= std::uint64_t{scratch.seenLengths[length]} << length;
+    if (seen == 0) return;
+    std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
+    counts.longestWord = std::max(counts.longestWord, static_cast<Count>(63 - LeadingZeros(seen)));
+    counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seen)));
+}
+
+// Words first to last of the block while the list may grow (Fill and
+// FirstWords); returns where it stopped: at last, or where the list filled
+// up. Words are listed in the order they come, so one at a time.
 //
 // The loop keeps few values live, so that few of them spill to the stack:
-// a pointer into the list of starts, and the lengths of plain
-// words as one bit each in seenLengths (one instruction, where the longest
-// and the shortest would take two compares and two moves), turned into the
-// longest and shortest word once at the end.
+// an offset into the list of starts, and the lengths of the words as one
+// byte each in seenLengths (one store, where the longest and the shortest
+// would take two compares and two moves), turned into the longest and
+// shortest word once at the end.
 template <WordMode MODE>
-TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, const BlockScratch& scratch, std::size_t first,
+TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
                                             std::size_t last, ScanCounts& counts, const WordSink& sink) {
+    static_assert(MODE != WordMode::Count, "a fixed list counts in batches (CountListedWords)");
     // The sink's parts in locals, which the compiler keeps in registers.
     WordIndex index = sink.index;
-    // Filling and counting go through the call's index, of WORD_INDEX_BITS:
-    // said as a constant, so that the hash's shifts are too.
-    if (MODE != WordMode::FirstWords) index.bits = WORD_INDEX_BITS;
+    // Filling goes through the call's index, of WORD_INDEX_BITS: said as a
+    // constant, so that the hash's shifts are too.
+    if (MODE == WordMode::Fill) index.bits = WORD_INDEX_BITS;
     WordList* const list = sink.list;
-    Count* const wordCounts = sink.counts;
-    const StoredText* const texts = sink.texts;
-    static_assert(BITS_FROM_WIDTH < 64, "a plain word's length is a bit of seenLengths");
-    std::uint64_t seenLengths = 0;
-    const std::uint16_t* const starts = scratch.wordStarts;
-    const std::uint16_t* word = starts + first;
-    for (; word != starts + last; ++word) {
-        if (MODE != WordMode::Count && list->size == WORD_TABLE_CAPACITY) break;
-        const std::size_t start = *word;
-        const std::size_t length = RunLength(scratch.endBits, start);
-        // Only read when length < BITS_FROM_WIDTH: a longer word goes the
+    unsigned char* const seenLengths = scratch.seenLengths;
+    // The starts are walked by a negative offset from the last one, which
+    // counts up to 0: one value for both the position and the loop's end.
+    const std::uint16_t* const startsEnd = scratch.wordStarts + last;
+    auto offset = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(last);
+    for (; offset != 0; ++offset) {
+        if (list->size == WORD_TABLE_CAPACITY) break;
+        const std::size_t start = startsEnd[offset];
+        const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
+        // Only read when shortLength < LONG_RUN: a longer word goes the
         // mixed way whatever the mask says.
-        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(length);
-        if ((otherBytes == 0) & (length < BITS_FROM_WIDTH)) {
-            seenLengths |= std::uint64_t{1} << length;
-            if (CountAtFirstEntry<MODE>(index, list, texts, wordCounts, PlainWordText(bytes + start, length)))
+        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
+        if ((otherBytes == 0) & (shortLength < LONG_RUN)) {
+            const std::size_t length = shortLength;
+            seenLengths[length] = 1;
+            if (CountWordAtFirstEntry(index, *list, PlainWordText(bytes + start, length)))
                 CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
             continue;
         }
-        const Count letters = CountMixedWord<MODE>(bytes + start, bytes + start + length, sink);
-        if (letters == 0) continue;
-        if (letters < 64) {
-            seenLengths |= std::uint64_t{1} << letters;
-        } else {
-            counts.longestWord = std::max(counts.longestWord, letters);
-            counts.shortestWord = std::min(counts.shortestWord, letters);
+        const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
+        CountMixedLength(CountMixedWord<MODE>(bytes + start, bytes + start + length, sink), scratch, counts);
+    }
+    TakeSeenLengths(scratch, counts);
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(last) + offset);
+}
+
+// Counting through a fixed list (Count) does not depend on the order of the
+// words, so it goes in batches: a first loop cuts the plain words of a
+// stretch of the block and works out their texts and first index entries
+// (BatchWord), and a second one counts them (CountBatch). The second loop
+// is short and the look-ups of a whole batch, which wait on the nearest
+// caches, are under way at once instead of each one behind its word's
+// cutting. The rare words with "other" bytes or longer than a mask window
+// are put aside and counted after the batch, so that the cutting loop calls
+// nothing and keeps its values in registers. The batch takes the words of
+// BATCH_GROUPS groups of the block at a time, from their start bits (a
+// group holds at most 32 word starts).
+constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
+
+// The counting loop also counts HISTOGRAM_BYTES_PER_WORD bytes of the
+// histogram per word, in the time its look-ups wait; CountBytes then counts
+// the rest.
+constexpr std::size_t HISTOGRAM_BYTES_PER_WORD = 4;
+
+// Cuts the word that starts at start: a plain word joins the batch with its
+// text and first entry, any other is put aside.
+TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
+                                    BatchedWord*& batched, std::uint16_t*& asideEnd) {
+    const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
+    // Only read when shortLength < LONG_RUN: a longer word goes aside
+    // whatever the mask says.
+    const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
+    if ((otherBytes == 0) & (shortLength < LONG_RUN)) {
+        scratch.seenLengths[shortLength] = 1;
+        const StoredText text = PlainWordText(bytes + start, shortLength);
+        *batched++ = BatchedWord{text.first, text.second, text.last,
+                                 static_cast<std::uint32_t>(FirstProbe(text, WORD_INDEX_BITS).position)};
+        return;
+    }
+    *asideEnd++ = static_cast<std::uint16_t>(start);
+}
+
+// A batched word that its first entry does not settle, counted the whole
+// way, out of line. It takes the word where it lies in the batch, so that
+// the counting loop keeps no copy of it in memory.
+TEXTFILECHECK_OUT_OF_LINE void CountBatchedWordPastFirstEntry(const BatchedWord& word, const WordSink& sink) {
+    CountText<WordMode::Count>(sink, StoredText{word.first, word.second, word.last});
+}
+
+// Counts the batched words from begin to end, and with each one
+// HISTOGRAM_BYTES_PER_WORD bytes of the histogram from histogramBytes on
+// when WITH_BYTES is set.
+template <bool WITH_BYTES>
+TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
+                                     const unsigned char* histogramBytes, ScanCounts& counts) {
+    const WordIndex index = sink.index;
+    const StoredText* const texts = sink.texts;
+    Count* const wordCounts = sink.counts;
+    for (const BatchedWord* word = begin; word != end; ++word) {
+        if (WITH_BYTES) {
+            static_assert(HISTOGRAM_BYTES_PER_WORD == 4, "one byte for each sub-table");
+            ++counts.bytes[0][histogramBytes[0]];
+            ++counts.bytes[1][histogramBytes[1]];
+            ++counts.bytes[2][histogramBytes[2]];
+            ++counts.bytes[3][histogramBytes[3]];
+            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
         }
+        const StoredText text{word->first, word->second, word->last};
+        if (CountListedWordAt(index, word->position, texts, wordCounts, text))
+            CountBatchedWordPastFirstEntry(*word, sink);
     }
-    if (seenLengths != 0) {
-        counts.longestWord = std::max(counts.longestWord, static_cast<Count>(63 - LeadingZeros(seenLengths)));
-        counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seenLengths)));
+}
+
+// Counts the batch up to batched, then the words put aside up to asideEnd,
+// and bytes of the histogram from counted on, never past complete. Returns
+// where the histogram has got to.
+TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
+                                                    const BatchedWord* batched, const std::uint16_t* asideEnd,
+                                                    ScanCounts& counts, const WordSink& sink, std::size_t counted,
+                                                    std::size_t complete) {
+    const auto size = static_cast<std::size_t>(batched - scratch.batch.words);
+    const std::size_t withBytes = std::min(size, (complete - counted) / HISTOGRAM_BYTES_PER_WORD);
+    CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted, counts);
+    CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, counts);
+    for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside) {
+        const std::size_t start = *aside;
+        const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
+        const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
+        CountMixedLength(CountMixedWord<WordMode::Count>(bytes + start, bytes + start + length, sink), scratch, counts);
     }
-    return static_cast<std::size_t>(word - starts);
+    return counted + withBytes * HISTOGRAM_BYTES_PER_WORD;
+}
+
+// The words of the block that start at from or behind it, counted through a
+// fixed list. Returns how many of the block's first bytes the histogram
+// already holds.
+TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
+                                                  std::size_t complete, ScanCounts& counts, const WordSink& sink) {
+    std::size_t counted = 0;
+    const std::size_t groups = complete / GROUP_BYTES + 1;
+    const std::uint64_t skipped = LowBitsBelow64(from % GROUP_BYTES);  // the starts before from
+    for (std::size_t group = from / GROUP_BYTES; group < groups;) {
+        const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
+        BatchedWord* batched = scratch.batch.words;
+        std::uint16_t* asideEnd = scratch.batch.aside;
+        for (; group != stop; ++group) {
+            std::uint64_t starts = scratch.startBits[group];
+            if (group == from / GROUP_BYTES) starts &= ~skipped;
+            for (; starts != 0; starts &= starts - 1)
+                BatchWord(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
+        }
+        counted = CountBatchAndAside(bytes, scratch, batched, asideEnd, counts, sink, counted, complete);
+    }
+    TakeSeenLengths(scratch, counts);
+    return counted;
 }
 
 // Counts the first complete bytes of the block into the histogram.
-TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t complete, ScanCounts& counts) {
+TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t position, std::size_t complete,
+                                     ScanCounts& counts) {
     // Sixteen bytes a round over the four sub-tables, so that the loop's own
     // instructions are few against the increments.
-    std::size_t position = 0;
     for (; position + 16 <= complete; position += 16)
         for (std::size_t k = 0; k < 16; k += 4) {
             ++counts.bytes[0][bytes[position + k]];
@@ -349,6 +482,11 @@ TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t com
             ++counts.bytes[3][bytes[position + k + 3]];
         }
     for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
+}
+
+// The sink that counts through a filled list once it is full.
+WordSink CountingSink(const WordSink& filling) {
+    return WordSink{WordMode::Count, filling.index, filling.list, filling.list->counts, filling.list->texts};
 }
 
 // One block: returns the end of its last whole piece, or, for FirstWords,
@@ -368,27 +506,27 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     if (nul != 0) DropBehindNul(bytes, scratch, pieces, counts);
     CountLines(scratch, groups, pieces, counts);
 
-    const std::size_t words = ListWordRuns(scratch, complete, counts);
-    switch (sink.mode) {
-    case WordMode::Fill: {
-        // Words are listed until the table is full, and from then on only
-        // counted, in a loop of its own that never lists.
-        const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
-        if (filled < words)
-            CountWords<WordMode::Count>(
-                bytes, scratch, filled, words, counts,
-                WordSink{WordMode::Count, sink.index, sink.list, sink.list->counts, sink.list->texts});
-        break;
+    std::size_t counted = 0;  // the block's first bytes that the histogram holds
+    if (sink.mode == WordMode::Count) {
+        ListWordRuns<false>(scratch, complete, counts);
+        counted = CountListedWords(bytes, scratch, 0, complete, counts, sink);
+    } else {
+        const std::size_t words = ListWordRuns<true>(scratch, complete, counts);
+        if (sink.mode == WordMode::FirstWords) {
+            // The block's other figures are left incomplete: a segment that
+            // stops here is counted again with the whole table.
+            CountWords<WordMode::FirstWords>(bytes, scratch, 0, words, counts, sink);
+            if (sink.list->size == WORD_TABLE_CAPACITY) return 0;
+        } else {
+            // Words are listed until the table is full, and the rest of the
+            // block is counted through it.
+            const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
+            if (filled < words)
+                counted =
+                    CountListedWords(bytes, scratch, scratch.wordStarts[filled], complete, counts, CountingSink(sink));
+        }
     }
-    case WordMode::Count: CountWords<WordMode::Count>(bytes, scratch, 0, words, counts, sink); break;
-    case WordMode::FirstWords:
-        // The block's other figures are left incomplete: a segment that
-        // stops here is counted again with the whole table.
-        CountWords<WordMode::FirstWords>(bytes, scratch, 0, words, counts, sink);
-        if (sink.list->size == WORD_TABLE_CAPACITY) return 0;
-        break;
-    }
-    CountBytes(bytes, complete, counts);
+    CountBytes(bytes, counted, complete, counts);
     return complete;
 }
 
@@ -475,12 +613,17 @@ void ResetCounts(ScanCounts& counts) {
 bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
     const BlockClassifier classify = FastestClassifier();
     const BlockScanner scan = FastestBlockScanner();
+    std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
+    WordSink current = sink;
     for (;;) {
         const std::size_t length = ReadBlock(reader);
         if (length == 0) return true;
-        const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, sink);
+        const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, current);
         if (complete == 0) return false;  // a list that is full
         KeepTail(reader, complete);
+        // Once the list is full, the next blocks count through it.
+        if (current.mode == WordMode::Fill && current.list->size == WORD_TABLE_CAPACITY)
+            current = CountingSink(current);
     }
 }
 

@@ -34,6 +34,25 @@ struct ScanCounts {
     Count bytes[4][BYTE_VALUES];
 };
 
+// Word lengths that the word loops note one byte each (below 64, so that
+// they fold into the bits of one word).
+constexpr std::size_t SEEN_LENGTHS = 64;
+
+// Plain words whose texts and first index positions are known, waiting to
+// be counted through a fixed list, and the words put aside to be counted
+// after them. A batch holds the words of 8 groups of 64 bytes.
+constexpr std::size_t WORD_BATCH_SIZE = 256;
+struct BatchedWord {
+    std::uint64_t first;  // the stored text, as in StoredText
+    std::uint64_t second;
+    std::uint32_t last;
+    std::uint32_t position;  // the text's first entry in the index
+};
+struct WordBatch {
+    BatchedWord words[WORD_BATCH_SIZE];
+    std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
+};
+
 // The working memory of one block's scan.
 struct BlockScratch {
     ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
@@ -41,8 +60,13 @@ struct BlockScratch {
     std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
     std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
     std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
+    std::uint64_t startBits[BLOCK_GROUPS + 3];    // one bit at each word run's first byte
     std::uint16_t pieceEnds[BLOCK_CAPACITY];
-    std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];
+    std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];  // the start bits listed, while filling
+    // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
+    // one store per word, turned into the longest and shortest at its end.
+    unsigned char seenLengths[SEEN_LENGTHS];
+    WordBatch batch;
 };
 
 // The scanner's large state, which the caller allocates (one heap block per

@@ -38,19 +38,20 @@ TEXTFILECHECK_BIT_INLINE bool SameText(const StoredText& left, const StoredText&
     return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
 }
 
-// Entries of the index that the scan counts through. Sixteen times the
-// table's capacity keeps it at most a sixteenth full, so nearly every
+// Entries of the index that the scan counts through. Thirty-two times the
+// table's capacity keeps it at most a thirty-second full, so nearly every
 // look-up, also of the many words that find the table full, settles on its
 // first entry: a smaller index costs more in probes past other words than it
-// saves in cache.
-constexpr int WORD_INDEX_BITS = 14;
+// saves in cache (measured: 16384 entries cost 4% more time on one thread
+// than 32768, 65536 no less).
+constexpr int WORD_INDEX_BITS = 15;
 constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 
 // An index of size entries (a power of two at least twice the table's
 // capacity, so that a free entry always ends a search), 16 bits each: the
 // word's slot in the list in the low SLOT_BITS bits, 0 for a free entry, and
 // TAG_BITS bits of the word's hash above them, which let a search past other
-// words skip their texts. The index (32 KiB) and the list's texts (24 KiB,
+// words skip their texts. The index (64 KiB) and the list's texts (24 KiB,
 // in first-seen order, so the frequent words sit together) stay in the
 // nearest caches.
 struct WordIndex {
@@ -104,7 +105,7 @@ void CountWord(WordIndex index, WordList& list, const StoredText& text);
 // texts are only read and the counts go to counts.
 void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text);
 
-// The straight paths of the two for the word loop, inline: the first entry
+// The straight paths of the two for the word loops, inline: the first entry
 // only. Each returns true when the word needs the whole function above,
 // which the caller then calls out of line (nothing has been counted then).
 //
@@ -127,12 +128,12 @@ TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& l
 // only when that entry is taken by another word: a free entry means an
 // unlisted word, which is dropped. So the slow way is taken on
 //     !same && entry taken
-// which is rare at a sixteenth full, instead of on !same, which is as
-// frequent as the words that find the table full.
-TEXTFILECHECK_BIT_INLINE bool CountListedWordAtFirstEntry(WordIndex index, const StoredText* texts, Count* counts,
-                                                          const StoredText& text) {
-    const IndexProbe probe = FirstProbe(text, index.bits);
-    const unsigned entry = index.entries[probe.position];
+// which is rare at a thirty-second full, instead of on !same, which is as
+// frequent as the words that find the table full. The caller has worked out
+// the text's first probe, position, in an index of WORD_INDEX_BITS.
+TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const StoredText* texts,
+                                                Count* counts, const StoredText& text) {
+    const unsigned entry = index.entries[position];
     const std::size_t slot = entry & SLOT_MASK;
     const bool same = SameText(texts[slot], text);
     counts[slot] += static_cast<Count>(same);
