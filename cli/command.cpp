@@ -14,7 +14,7 @@ namespace {
 enum OptionId { OPTION_HELP, OPTION_VERSION, OPTION_QUIET, OPTION_FORCE, OPTION_FOLDER, OPTION_JOBS };
 
 // clang-format off
-const std::vector<OptionSpec> OPTIONS = {
+const std::vector<OptionDefinition> OPTIONS = {
     {OPTION_HELP,    'h', "help",       false},
     {OPTION_VERSION, 'V', "version",    false},
     {OPTION_QUIET,   'q', "quiet",      false},

@@ -19,7 +19,7 @@
 namespace textfilecheck_cli {
 
 // One option the program knows. Names are ASCII; longName is without "--".
-struct OptionSpec {
+struct OptionDefinition {
     int id;
     char shortName;  // 0: no short form
     const char* longName;
@@ -50,7 +50,7 @@ struct ParsedArguments {
     // What getopt's message quotes: "--x=3", "--jobs", or the one letter.
     std::basic_string<Char> errorSubject;
     // For AMBIGUOUS_LONG: the options the abbreviation could mean.
-    std::vector<const OptionSpec*> candidates;
+    std::vector<const OptionDefinition*> candidates;
 };
 
 namespace option_parser_detail {
@@ -76,20 +76,21 @@ bool IsPrefixOf(const std::basic_string<Char>& name, const char* longName) {
 // match, or the one option it abbreviates. Options that share id, short name
 // and argument rule are one option under two names, never ambiguous.
 template <typename Char>
-const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::basic_string<Char>& name,
-                           ParsedArguments<Char>& result) {
-    for (const OptionSpec& spec : specs) {
-        if (spec.longName != nullptr && IsPrefixOf(name, spec.longName) && spec.longName[name.size()] == '\0')
-            return &spec;
+const OptionDefinition* FindLong(const std::vector<OptionDefinition>& definitions, const std::basic_string<Char>& name,
+                                 ParsedArguments<Char>& result) {
+    for (const OptionDefinition& definition : definitions) {
+        if (definition.longName != nullptr && IsPrefixOf(name, definition.longName) &&
+            definition.longName[name.size()] == '\0')
+            return &definition;
     }
-    const OptionSpec* found = nullptr;
+    const OptionDefinition* found = nullptr;
     bool ambiguous = false;
-    for (const OptionSpec& spec : specs) {
-        if (spec.longName == nullptr || !IsPrefixOf(name, spec.longName)) continue;
-        result.candidates.push_back(&spec);
+    for (const OptionDefinition& definition : definitions) {
+        if (definition.longName == nullptr || !IsPrefixOf(name, definition.longName)) continue;
+        result.candidates.push_back(&definition);
         if (found == nullptr) {
-            found = &spec;
-        } else if (found->id != spec.id || found->takesArgument != spec.takesArgument) {
+            found = &definition;
+        } else if (found->id != definition.id || found->takesArgument != definition.takesArgument) {
             ambiguous = true;
         }
     }
@@ -102,7 +103,7 @@ const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::basi
 
 // Parses the arguments (without the program name).
 template <typename Char>
-ParsedArguments<Char> ParseArguments(const std::vector<OptionSpec>& specs,
+ParsedArguments<Char> ParseArguments(const std::vector<OptionDefinition>& definitions,
                                      const std::vector<std::basic_string<Char>>& arguments) {
     using String = std::basic_string<Char>;
     using option_parser_detail::Widen;
@@ -124,24 +125,24 @@ ParsedArguments<Char> ParseArguments(const std::vector<OptionSpec>& specs,
         if (argument[1] == dash) {
             const std::size_t equalsAt = argument.find(equals, 2);
             const String name = argument.substr(2, equalsAt == String::npos ? String::npos : equalsAt - 2);
-            const OptionSpec* spec = option_parser_detail::FindLong(specs, name, result);
-            if (spec == nullptr) {
+            const OptionDefinition* definition = option_parser_detail::FindLong(definitions, name, result);
+            if (definition == nullptr) {
                 result.error = result.candidates.empty() ? ParseError::UNRECOGNIZED_LONG : ParseError::AMBIGUOUS_LONG;
                 result.errorSubject = argument;
                 return result;
             }
-            ParsedOption<Char> option{spec->id, String()};
+            ParsedOption<Char> option{definition->id, String()};
             if (equalsAt != String::npos) {
-                if (!spec->takesArgument) {
+                if (!definition->takesArgument) {
                     result.error = ParseError::LONG_TAKES_NO_ARGUMENT;
-                    result.errorSubject = Widen<Char>("--") + Widen<Char>(spec->longName);
+                    result.errorSubject = Widen<Char>("--") + Widen<Char>(definition->longName);
                     return result;
                 }
                 option.argument = argument.substr(equalsAt + 1);
-            } else if (spec->takesArgument) {
+            } else if (definition->takesArgument) {
                 if (next == arguments.size()) {
                     result.error = ParseError::LONG_NEEDS_ARGUMENT;
-                    result.errorSubject = Widen<Char>("--") + Widen<Char>(spec->longName);
+                    result.errorSubject = Widen<Char>("--") + Widen<Char>(definition->longName);
                     return result;
                 }
                 option.argument = arguments[next++];
@@ -152,20 +153,20 @@ ParsedArguments<Char> ParseArguments(const std::vector<OptionSpec>& specs,
         // A cluster of short options; one that takes an argument takes the
         // rest of the cluster, or else the next argument.
         for (std::size_t at = 1; at < argument.size(); ++at) {
-            const OptionSpec* spec = nullptr;
-            for (const OptionSpec& candidate : specs) {
+            const OptionDefinition* definition = nullptr;
+            for (const OptionDefinition& candidate : definitions) {
                 if (candidate.shortName != 0 && static_cast<Char>(candidate.shortName) == argument[at]) {
-                    spec = &candidate;
+                    definition = &candidate;
                     break;
                 }
             }
-            if (spec == nullptr) {
+            if (definition == nullptr) {
                 result.error = ParseError::INVALID_SHORT;
                 result.errorSubject = String(1, argument[at]);
                 return result;
             }
-            ParsedOption<Char> option{spec->id, String()};
-            if (spec->takesArgument) {
+            ParsedOption<Char> option{definition->id, String()};
+            if (definition->takesArgument) {
                 if (at + 1 < argument.size()) {
                     option.argument = argument.substr(at + 1);
                 } else if (next < arguments.size()) {
@@ -194,7 +195,8 @@ std::string DescribeParseError(const ParsedArguments<Char>& parsed, Display disp
     case ParseError::UNRECOGNIZED_LONG: return "unrecognized option '" + subject + "'";
     case ParseError::AMBIGUOUS_LONG: {
         std::string text = "option '" + subject + "' is ambiguous; possibilities:";
-        for (const OptionSpec* spec : parsed.candidates) text += std::string(" '--") + spec->longName + "'";
+        for (const OptionDefinition* definition : parsed.candidates)
+            text += std::string(" '--") + definition->longName + "'";
         return text;
     }
     case ParseError::LONG_TAKES_NO_ARGUMENT: return "option '" + subject + "' doesn't allow an argument";

@@ -15,7 +15,7 @@ namespace {
 enum { FORCE, FORMAT, JOBS, COLOUR };
 
 // clang-format off
-const std::vector<OptionSpec> SPECS = {
+const std::vector<OptionDefinition> DEFINITIONS = {
     {FORCE,  'f', "force",  false},
     {FORMAT, 0,   "format", true},
     {JOBS,   'j', "jobs",   true},
@@ -44,29 +44,29 @@ using CharacterTypes = ::testing::Types<char, wchar_t>;
 TYPED_TEST_SUITE(OptionParser, CharacterTypes);
 
 TYPED_TEST(OptionParser, AmbiguousAbbreviationNamesEveryCandidate) {
-    const auto parsed = ParseArguments(SPECS, Arguments<TypeParam>({"--fo=x", "a"}));
+    const auto parsed = ParseArguments(DEFINITIONS, Arguments<TypeParam>({"--fo=x", "a"}));
     EXPECT_EQ(parsed.error, ParseError::AMBIGUOUS_LONG);
     EXPECT_EQ(DescribeParseError(parsed, Narrow<TypeParam>),
               "option '--fo=x' is ambiguous; possibilities: '--force' '--format'");
 }
 
 TYPED_TEST(OptionParser, PrefixOfTwoSpellingsOfOneOptionIsNotAmbiguous) {
-    const auto parsed = ParseArguments(SPECS, Arguments<TypeParam>({"--col", "x"}));
+    const auto parsed = ParseArguments(DEFINITIONS, Arguments<TypeParam>({"--col", "x"}));
     ASSERT_EQ(parsed.error, ParseError::NONE);
     ASSERT_EQ(parsed.options.size(), 1u);
     EXPECT_EQ(parsed.options[0].id, COLOUR);
 }
 
 TYPED_TEST(OptionParser, ExactNameWinsOverLongerOnes) {
-    const auto specs = std::vector<OptionSpec>{{FORCE, 0, "for", false}, {FORMAT, 0, "format", true}};
-    const auto parsed = ParseArguments(specs, Arguments<TypeParam>({"--for"}));
+    const auto definitions = std::vector<OptionDefinition>{{FORCE, 0, "for", false}, {FORMAT, 0, "format", true}};
+    const auto parsed = ParseArguments(definitions, Arguments<TypeParam>({"--for"}));
     ASSERT_EQ(parsed.error, ParseError::NONE);
     EXPECT_EQ(parsed.options.at(0).id, FORCE);
 }
 
 TYPED_TEST(OptionParser, OperandsKeepTheirOrderAroundOptionsAndAfterDoubleDash) {
-    const auto parsed =
-        ParseArguments(SPECS, Arguments<TypeParam>({"a", "-fj4", "b", "--format", "-x", "-", "--", "-f", "--jobs"}));
+    const auto parsed = ParseArguments(
+        DEFINITIONS, Arguments<TypeParam>({"a", "-fj4", "b", "--format", "-x", "-", "--", "-f", "--jobs"}));
     ASSERT_EQ(parsed.error, ParseError::NONE);
     std::vector<std::string> operands;
     for (const auto& operand : parsed.operands) operands.push_back(Narrow(operand));
@@ -77,7 +77,7 @@ TYPED_TEST(OptionParser, OperandsKeepTheirOrderAroundOptionsAndAfterDoubleDash) 
 }
 
 TYPED_TEST(OptionParser, OptionsBeforeAnErrorAreKept) {
-    const auto parsed = ParseArguments(SPECS, Arguments<TypeParam>({"-f", "--nope", "-j1"}));
+    const auto parsed = ParseArguments(DEFINITIONS, Arguments<TypeParam>({"-f", "--nope", "-j1"}));
     EXPECT_EQ(parsed.error, ParseError::UNRECOGNIZED_LONG);
     ASSERT_EQ(parsed.options.size(), 1u);
     EXPECT_EQ(parsed.options[0].id, FORCE);
