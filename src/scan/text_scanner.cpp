@@ -313,6 +313,24 @@ void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {
     counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seen)));
 }
 
+// Whether the run at start, of shortLength (RunLengthUpToLong), is a plain
+// word: no "other" byte, and short enough for a mask window. The "other"
+// bits are only read when shortLength < LONG_RUN: a longer word is not
+// plain whatever they say.
+TEXTFILECHECK_INLINE bool IsPlainWord(const BlockScratch& scratch, std::size_t start, std::size_t shortLength) {
+    const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
+    return (otherBytes == 0) & (shortLength < LONG_RUN);
+}
+
+// A word that is not plain, counted the mixed way, its length measured
+// whole if it is long.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE void CountOtherWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
+                                         std::size_t shortLength, ScanCounts& counts, const WordSink& sink) {
+    const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
+    CountMixedLength(CountMixedWord<MODE>(bytes + start, bytes + start + length, sink), scratch, counts);
+}
+
 // Words first to last of the block while the list may grow (Fill and
 // FirstWords); returns where it stopped: at last, or where the list filled
 // up. Words are listed in the order they come, so one at a time.
@@ -340,19 +358,14 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
     for (; offset != 0; ++offset) {
         if (list->size == WORD_TABLE_CAPACITY) break;
         const std::size_t start = startsEnd[offset];
-        const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
-        // Only read when shortLength < LONG_RUN: a longer word goes the
-        // mixed way whatever the mask says.
-        const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
-        if ((otherBytes == 0) & (shortLength < LONG_RUN)) {
-            const std::size_t length = shortLength;
-            seenLengths[length] = 1;
-            if (CountWordAtFirstEntry(index, *list, PlainWordText(bytes + start, length)))
-                CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
+        const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
+        if (!IsPlainWord(scratch, start, length)) {
+            CountOtherWord<MODE>(bytes, scratch, start, length, counts, sink);
             continue;
         }
-        const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
-        CountMixedLength(CountMixedWord<MODE>(bytes + start, bytes + start + length, sink), scratch, counts);
+        seenLengths[length] = 1;
+        if (CountWordAtFirstEntry(index, *list, PlainWordText(bytes + start, length)))
+            CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
     }
     TakeSeenLengths(scratch, counts);
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(last) + offset);
@@ -380,18 +393,15 @@ constexpr std::size_t HISTOGRAM_BYTES_PER_WORD = 4;
 // text and first entry, any other is put aside.
 TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
                                     BatchedWord*& batched, std::uint16_t*& asideEnd) {
-    const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
-    // Only read when shortLength < LONG_RUN: a longer word goes aside
-    // whatever the mask says.
-    const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
-    if ((otherBytes == 0) & (shortLength < LONG_RUN)) {
-        scratch.seenLengths[shortLength] = 1;
-        const StoredText text = PlainWordText(bytes + start, shortLength);
-        *batched++ = BatchedWord{text.first, text.second, text.last,
-                                 static_cast<std::uint32_t>(FirstProbe(text, WORD_INDEX_BITS).position)};
+    const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
+    if (!IsPlainWord(scratch, start, length)) {
+        *asideEnd++ = static_cast<std::uint16_t>(start);
         return;
     }
-    *asideEnd++ = static_cast<std::uint16_t>(start);
+    scratch.seenLengths[length] = 1;
+    const StoredText text = PlainWordText(bytes + start, length);
+    *batched++ = BatchedWord{text.first, text.second, text.last,
+                             static_cast<std::uint32_t>(FirstProbe(text, WORD_INDEX_BITS).position)};
 }
 
 // A batched word that its first entry does not settle, counted the whole
@@ -436,12 +446,9 @@ TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, 
     const std::size_t withBytes = std::min(size, (complete - counted) / HISTOGRAM_BYTES_PER_WORD);
     CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted, counts);
     CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, counts);
-    for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside) {
-        const std::size_t start = *aside;
-        const std::size_t shortLength = RunLengthUpToLong(scratch.endBits, start);
-        const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
-        CountMixedLength(CountMixedWord<WordMode::Count>(bytes + start, bytes + start + length, sink), scratch, counts);
-    }
+    for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside)
+        CountOtherWord<WordMode::Count>(bytes, scratch, *aside, RunLengthUpToLong(scratch.endBits, *aside), counts,
+                                        sink);
     return counted + withBytes * HISTOGRAM_BYTES_PER_WORD;
 }
 
@@ -452,14 +459,15 @@ TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, Bl
                                                   std::size_t complete, ScanCounts& counts, const WordSink& sink) {
     std::size_t counted = 0;
     const std::size_t groups = complete / GROUP_BYTES + 1;
-    const std::uint64_t skipped = LowBitsBelow64(from % GROUP_BYTES);  // the starts before from
+    // The first group's starts before from are left out, no other group's.
+    std::uint64_t kept = ~LowBitsBelow64(from % GROUP_BYTES);
     for (std::size_t group = from / GROUP_BYTES; group < groups;) {
         const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
         BatchedWord* batched = scratch.batch.words;
         std::uint16_t* asideEnd = scratch.batch.aside;
         for (; group != stop; ++group) {
-            std::uint64_t starts = scratch.startBits[group];
-            if (group == from / GROUP_BYTES) starts &= ~skipped;
+            std::uint64_t starts = scratch.startBits[group] & kept;
+            kept = ~std::uint64_t{0};
             for (; starts != 0; starts &= starts - 1)
                 BatchWord(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
         }
