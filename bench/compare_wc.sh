@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compare the wall time of textfilecheck with `wc -lwc` on the same files.
 #
-# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--min-speedup X] [FILE...]
+# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--before BINARY] [--min-speedup X] [FILE...]
 #
 #   -n RUNS          timed rounds (default 5); each round runs, in this order,
 #                    the program with TEXTFILECHECK_THREADS=1 (one thread),
@@ -12,6 +12,9 @@
 #                    byte (bench/fgets_floor.c, the floor of the piece design)
 #   -b BINARY        program to time (default: build/cli/textfilecheck under the
 #                    repository root, i.e. this script's folder/..)
+#   --before BINARY  also time this build (an earlier one, say) with
+#                    TEXTFILECHECK_THREADS=1 in every round, last, so that a
+#                    change is measured before and after in one run
 #   --min-speedup X  exit 1 unless the program on one thread is at least X
 #                    times as fast as `LC_ALL=C.UTF-8 wc -lwc` (median against
 #                    median) on every file
@@ -38,6 +41,7 @@ root=$(cd "$script_dir/.." && pwd)
 runs=5
 binary="$root/build/cli/textfilecheck"
 min_speedup=""
+before=""
 file=""
 
 while (($#)); do
@@ -46,6 +50,8 @@ while (($#)); do
         -n*) runs=${1#-n}; shift ;;
         -b) (($# >= 2)) || die "-b needs a value"; binary=$2; shift 2 ;;
         -b*) binary=${1#-b}; shift ;;
+        --before) (($# >= 2)) || die "--before needs a value"; before=$2; shift 2 ;;
+        --before=*) before=${1#*=}; shift ;;
         --min-speedup) (($# >= 2)) || die "--min-speedup needs a value"
                        min_speedup=$2; shift 2 ;;
         --min-speedup=*) min_speedup=${1#*=}; shift ;;
@@ -64,6 +70,9 @@ if [[ -n $min_speedup ]]; then
 fi
 command -v python3 >/dev/null || die "python3 is needed for timing" 3
 [[ -x $binary && ! -d $binary ]] || die "program not found or not executable: $binary" 3
+if [[ -n $before ]]; then
+    [[ -x $before && ! -d $before ]] || die "program not found or not executable: $before" 3
+fi
 
 cache_dir="${TMPDIR:-/tmp}/textfilecheck-bench"
 if ((${#files[@]} == 0)); then
@@ -95,11 +104,11 @@ cc -O2 -o "$work/fgets_floor" "$script_dir/fgets_floor.c" || die "cannot build t
 
 # measure FILE: one table of medians for FILE.
 measure() {
-python3 - "$runs" "$binary" "$1" "$work" "$min_speedup" <<'PY'
+python3 - "$runs" "$binary" "$1" "$work" "$min_speedup" "$before" <<'PY'
 import os, subprocess, sys, time
 
 runs = int(sys.argv[1])
-binary, path, work, min_speedup = sys.argv[2:6]
+binary, path, work, min_speedup, before = sys.argv[2:7]
 report = os.path.join(work, "report")
 size = os.path.getsize(path)
 
@@ -119,6 +128,8 @@ commands = [
     ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with(LC_ALL="C")),
     ("fgets(buffer, 80) floor", [os.path.join(work, "fgets_floor"), path], env_with()),
 ]
+if before:
+    commands.append(("before (1 thread)", [before, path, report], env_with(TEXTFILECHECK_THREADS="1")))
 REFERENCE = 3  # LC_ALL=C.UTF-8 wc -lwc
 
 def run(name, argv, env):
@@ -164,6 +175,9 @@ print("summary: time ratios against LC_ALL=C.UTF-8 wc -lwc: one thread %.3f, "
       "default %.3f, all processors %.3f; against LC_ALL=C wc -lwc: one thread %.3f"
       % (med[0] / med[REFERENCE], med[1] / med[REFERENCE], med[2] / med[REFERENCE],
          med[0] / med[4]))
+if before:
+    print("summary: one thread against LC_ALL=C.UTF-8 wc -lwc: %.3f before, %.3f now"
+          % (med[6] / med[REFERENCE], med[0] / med[REFERENCE]))
 if min_speedup:
     need = float(min_speedup)
     speedup = med[REFERENCE] / med[0]
