@@ -19,7 +19,7 @@ struct WordSink {
     WordIndex index;
     WordList* list;           // Fill and FirstWords
     Count* counts;            // Count
-    const StoredText* texts;  // Count: the fixed list's texts
+    const ListedText* texts;  // Count: the fixed list's texts
 };
 
 void ResetCounts(ScanCounts& counts);

@@ -51,7 +51,7 @@ struct SegmentJob {
     Segment segment;
     WorkerBlock* block;
     const WordIndex* table;        // the second pass's fixed index
-    const StoredText* tableTexts;  // and the texts of its list
+    const ListedText* tableTexts;  // and the texts of its list
     bool whole;                    // the first pass read the segment to its end
     bool failed;
 };
@@ -228,7 +228,8 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
         // The table: the segments' lists in segment order.
         for (unsigned job = 0; job < count; ++job) {
             const WordList& list = blocks[job]->list;
-            for (std::size_t slot = 1; slot <= list.size; ++slot) ListWord(table, workspace.list, list.texts[slot]);
+            for (std::size_t slot = 1; slot <= list.size; ++slot)
+                ListWord(table, workspace.list, StoredForm(list.texts[slot]));
         }
         // A segment the first pass read whole keeps its counts: its words'
         // counts move to their places in the table. Every other segment is
@@ -243,7 +244,8 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
             }
             const WordList& list = blocks[job]->list;
             for (std::size_t slot = 1; slot <= list.size; ++slot)
-                workspace.list.counts[FindListedWord(table, workspace.list, list.texts[slot])] += list.counts[slot];
+                workspace.list.counts[FindListedWord(table, workspace.list, StoredForm(list.texts[slot]))] +=
+                    list.counts[slot];
         }
         RunJobs(running, again, CountWithTable);
         for (unsigned job = 0; job < again; ++job) {

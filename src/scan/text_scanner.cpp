@@ -13,8 +13,8 @@
 // contraction. Bytes behind a NUL in its piece are taken out of every mask,
 // as they are never examined. While the word table fills, words go through
 // it one at a time in text order; once it is full, their order no longer
-// matters and they go in batches: a batch's words are cut and hashed first
-// and then looked up together, so that the look-ups overlap. The per-class
+// matters and they go in batches: a batch's words are cut first and then
+// hashed and looked up together, so that the look-ups overlap. The per-class
 // counters (letters, vowels, marks...) come from a histogram of every
 // examined byte, summed once at the end, so that the per-byte work is one
 // increment; part of it is counted in the batches' look-up loops.
@@ -314,12 +314,12 @@ void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {
 }
 
 // Whether the run at start, of shortLength (RunLengthUpToLong), is a plain
-// word: no "other" byte, and short enough for a mask window. The "other"
-// bits are only read when shortLength < LONG_RUN: a longer word is not
-// plain whatever they say.
+// word: no "other" byte, and short enough for a mask window. One test
+// settles both: the "other" bits of the run's bytes, with a bit at the
+// last byte a LONG_RUN would have, which only a run of LONG_RUN reaches.
 TEXTFILECHECK_INLINE bool IsPlainWord(const BlockScratch& scratch, std::size_t start, std::size_t shortLength) {
-    const std::uint64_t otherBytes = BitsFrom(scratch.otherBits, start) & LowBitsBelow64(shortLength);
-    return (otherBytes == 0) & (shortLength < LONG_RUN);
+    constexpr std::uint64_t LONG_RUN_MARK = std::uint64_t{1} << (LONG_RUN - 1);
+    return ((BitsFrom(scratch.otherBits, start) | LONG_RUN_MARK) & LowBitsBelow64(shortLength)) == 0;
 }
 
 // A word that is not plain, counted the mixed way, its length measured
@@ -373,11 +373,11 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
 
 // Counting through a fixed list (Count) does not depend on the order of the
 // words, so it goes in batches: a first loop cuts the plain words of a
-// stretch of the block and works out their texts and first index entries
-// (BatchWord), and a second one counts them (CountBatch). The second loop
-// is short and the look-ups of a whole batch, which wait on the nearest
-// caches, are under way at once instead of each one behind its word's
-// cutting. The rare words with "other" bytes or longer than a mask window
+// stretch of the block and stores their texts (BatchWord), and a second one
+// hashes and counts them (CountBatch). The second loop is short and the
+// look-ups of a whole batch, which wait on the nearest caches, are under way
+// at once instead of each one behind its word's cutting; hashing there
+// leaves the cutting loop the registers it needs. The rare words with "other" bytes or longer than a mask window
 // are put aside and counted after the batch, so that the cutting loop calls
 // nothing and keeps its values in registers. The batch takes the words of
 // BATCH_GROUPS groups of the block at a time, from their start bits (a
@@ -389,8 +389,61 @@ constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
 // the rest.
 constexpr std::size_t HISTOGRAM_BYTES_PER_WORD = 4;
 
+// How the batches cut a plain word's stored text from the block: this
+// portable way in three words, or CutTextAsVector below.
+struct CutTextAsWords {
+    // The stored text of the plain word of length bytes at word, into into.
+    static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
+        const StoredText stored = PlainWordText(word, length);
+        into.first = stored.first;
+        into.second = stored.second;
+        into.last = stored.last;
+    }
+};
+
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+// For each length a plain word can have, the bytes of its 32 that its
+// stored text keeps: ones for the first min(length, MAX_WORD_LENGTH).
+struct alignas(32) KeepVector {
+    unsigned char bytes[32];
+};
+
+constexpr std::array<KeepVector, BITS_FROM_WIDTH> MakeKeepVectors() {
+    std::array<KeepVector, BITS_FROM_WIDTH> vectors{};
+    for (std::size_t length = 0; length < BITS_FROM_WIDTH; ++length)
+        for (std::size_t byte = 0; byte < std::min(length, static_cast<std::size_t>(MAX_WORD_LENGTH)); ++byte)
+            vectors[length].bytes[byte] = 0xFF;
+    return vectors;
+}
+
+constexpr auto KEEP_VECTORS = MakeKeepVectors();
+
+// The compiler's own vector of 32 bytes, which the scan built for AVX2
+// keeps in one register.
+using TextVector = std::uint64_t __attribute__((vector_size(32)));
+
+// The same as CutTextAsWords for the scan built for AVX2: the text as one
+// 32-byte vector, laid out as a BatchedWord: one load, one or, one and and
+// one store, where the words take three of each and the three masks'
+// address.
+struct CutTextAsVector {
+    static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
+        static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
+        static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");
+        constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
+        TextVector raw;
+        std::memcpy(&raw, word, sizeof raw);
+        TextVector keep;
+        std::memcpy(&keep, KEEP_VECTORS[length].bytes, sizeof keep);
+        const TextVector stored = (raw | LOWER_CASE_BITS) & keep;
+        std::memcpy(&into, &stored, sizeof into);
+    }
+};
+#endif
+
 // Cuts the word that starts at start: a plain word joins the batch with its
-// text and first entry, any other is put aside.
+// text, any other is put aside.
+template <class CUT_TEXT>
 TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
                                     BatchedWord*& batched, std::uint16_t*& asideEnd) {
     const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
@@ -399,9 +452,7 @@ TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& sc
         return;
     }
     scratch.seenLengths[length] = 1;
-    const StoredText text = PlainWordText(bytes + start, length);
-    *batched++ = BatchedWord{text.first, text.second, text.last,
-                             static_cast<std::uint32_t>(FirstProbe(text, WORD_INDEX_BITS).position)};
+    CUT_TEXT::Cut(bytes + start, length, *batched++);
 }
 
 // A batched word that its first entry does not settle, counted the whole
@@ -418,7 +469,7 @@ template <bool WITH_BYTES>
 TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
                                      const unsigned char* histogramBytes, ScanCounts& counts) {
     const WordIndex index = sink.index;
-    const StoredText* const texts = sink.texts;
+    const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     for (const BatchedWord* word = begin; word != end; ++word) {
         if (WITH_BYTES) {
@@ -430,14 +481,14 @@ TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord
             histogramBytes += HISTOGRAM_BYTES_PER_WORD;
         }
         const StoredText text{word->first, word->second, word->last};
-        if (CountListedWordAt(index, word->position, texts, wordCounts, text))
+        if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
             CountBatchedWordPastFirstEntry(*word, sink);
     }
 }
 
-// Counts the batch up to batched, then the words put aside up to asideEnd,
-// and bytes of the histogram from counted on, never past complete. Returns
-// where the histogram has got to.
+// Counts the batch up to batched, then the words put aside up to
+// asideEnd, and bytes of the histogram from counted on, never past
+// complete. Returns where the histogram has got to.
 TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
                                                     const BatchedWord* batched, const std::uint16_t* asideEnd,
                                                     ScanCounts& counts, const WordSink& sink, std::size_t counted,
@@ -455,6 +506,7 @@ TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, 
 // The words of the block that start at from or behind it, counted through a
 // fixed list. Returns how many of the block's first bytes the histogram
 // already holds.
+template <class CUT_TEXT>
 TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
                                                   std::size_t complete, ScanCounts& counts, const WordSink& sink) {
     std::size_t counted = 0;
@@ -469,7 +521,7 @@ TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, Bl
             std::uint64_t starts = scratch.startBits[group] & kept;
             kept = ~std::uint64_t{0};
             for (; starts != 0; starts &= starts - 1)
-                BatchWord(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
+                BatchWord<CUT_TEXT>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
         }
         counted = CountBatchAndAside(bytes, scratch, batched, asideEnd, counts, sink, counted, complete);
     }
@@ -498,7 +550,8 @@ WordSink CountingSink(const WordSink& filling) {
 }
 
 // One block: returns the end of its last whole piece, or, for FirstWords,
-// 0 once the list is full.
+// 0 once the list is full. CUT_TEXT is how the batches cut their texts.
+template <class CUT_TEXT>
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink) {
@@ -517,7 +570,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     std::size_t counted = 0;  // the block's first bytes that the histogram holds
     if (sink.mode == WordMode::Count) {
         ListWordRuns<false>(scratch, complete, counts);
-        counted = CountListedWords(bytes, scratch, 0, complete, counts, sink);
+        counted = CountListedWords<CUT_TEXT>(bytes, scratch, 0, complete, counts, sink);
     } else {
         const std::size_t words = ListWordRuns<true>(scratch, complete, counts);
         if (sink.mode == WordMode::FirstWords) {
@@ -530,8 +583,8 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
             // block is counted through it.
             const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
             if (filled < words)
-                counted =
-                    CountListedWords(bytes, scratch, scratch.wordStarts[filled], complete, counts, CountingSink(sink));
+                counted = CountListedWords<CUT_TEXT>(bytes, scratch, scratch.wordStarts[filled], complete, counts,
+                                                     CountingSink(sink));
         }
     }
     CountBytes(bytes, counted, complete, counts);
@@ -544,7 +597,7 @@ using BlockScanner = std::size_t (*)(const unsigned char* bytes, std::size_t len
 
 std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
                       BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
-    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+    return ScanBlockBody<CutTextAsWords>(bytes, length, last, classify, scratch, counts, sink);
 }
 
 #if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
@@ -556,7 +609,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const 
                                                                           BlockClassifier classify,
                                                                           BlockScratch& scratch, ScanCounts& counts,
                                                                           const WordSink& sink) {
-    return ScanBlockBody(bytes, length, last, classify, scratch, counts, sink);
+    return ScanBlockBody<CutTextAsVector>(bytes, length, last, classify, scratch, counts, sink);
 }
 #endif
 

@@ -38,15 +38,16 @@ struct ScanCounts {
 // they fold into the bits of one word).
 constexpr std::size_t SEEN_LENGTHS = 64;
 
-// Plain words whose texts and first index positions are known, waiting to
-// be counted through a fixed list, and the words put aside to be counted
-// after them. A batch holds the words of 8 groups of 64 bytes.
+// Plain words whose texts are known, waiting to be counted through a fixed
+// list, and the words put aside to be counted after them. A batch holds the
+// words of 8 groups of 64 bytes. A batched word takes 32 bytes, so that the
+// scan built for AVX2 writes its text with one 32-byte store.
 constexpr std::size_t WORD_BATCH_SIZE = 256;
-struct BatchedWord {
+struct alignas(32) BatchedWord {
     std::uint64_t first;  // the stored text, as in StoredText
     std::uint64_t second;
     std::uint32_t last;
-    std::uint32_t position;  // the text's first entry in the index
+    std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
 };
 struct WordBatch {
     BatchedWord words[WORD_BATCH_SIZE];

@@ -10,34 +10,29 @@ std::size_t NextPosition(const WordIndex& index, std::size_t position) {
     return (position + 1) & ((std::size_t{1} << index.bits) - 1);
 }
 
-bool Holds(unsigned entry, const IndexProbe& probe, const StoredText* texts, const StoredText& text) {
-    return (entry & ~SLOT_MASK) == probe.tag && SameText(texts[entry & SLOT_MASK], text);
+bool Holds(unsigned entry, const ListedText* texts, const StoredText& text) {
+    return SameText(TextAt(texts, entry), text);
 }
 
-// Linear probing from probe.position + 1 past other words; returns the
-// position of text's entry or of the first free one. The index is never more
-// than half full, so a free entry always ends the search.
-std::size_t Probe(const WordIndex& index, const StoredText* texts, const StoredText& text, IndexProbe probe) {
-    std::size_t position = probe.position;
+// The position of text's entry, or of the free one where it would go:
+// linear probing past other words. The index is never more than half full,
+// so a free entry always ends the search.
+std::size_t Find(const WordIndex& index, const ListedText* texts, const StoredText& text) {
+    std::size_t position = FirstProbe(text, index.bits);
     for (;;) {
-        position = NextPosition(index, position);
         const unsigned entry = index.entries[position];
-        if (entry == 0 || Holds(entry, probe, texts, text)) return position;
+        if (entry == 0 || Holds(entry, texts, text)) return position;
+        position = NextPosition(index, position);
     }
 }
 
-// The position of text's entry, or of the free one where it would go.
-std::size_t Find(const WordIndex& index, const StoredText* texts, const StoredText& text, IndexProbe probe) {
-    const unsigned entry = index.entries[probe.position];
-    if (entry == 0 || Holds(entry, probe, texts, text)) return probe.position;
-    return Probe(index, texts, text, probe);
-}
-
-void ListAt(const WordIndex& index, WordList& list, const StoredText& text, IndexProbe probe, std::size_t position,
-            Count count) {
+void ListAt(const WordIndex& index, WordList& list, const StoredText& text, std::size_t position, Count count) {
+    // A word listed past its first entry marks the row there as probed past.
+    const std::size_t first = FirstProbe(text, index.bits);
+    if (position != first) TextAt(list.texts, index.entries[first]).probedPast = 1;
     ++list.size;
-    index.entries[position] = static_cast<std::uint16_t>(probe.tag | list.size);
-    list.texts[list.size] = text;
+    index.entries[position] = static_cast<std::uint16_t>(list.size * ENTRY_PER_SLOT);
+    list.texts[list.size] = ListedForm(text);
     list.counts[list.size] = count;
 }
 
@@ -47,42 +42,39 @@ void ClearWordTable(const WordIndex& index, WordList& list) {
     std::memset(index.entries, 0, sizeof(std::uint16_t) << index.bits);
     // Slot 0: a text no word has, and a count that takes additions of 0 and
     // must start defined.
-    list.texts[0] = StoredText{0, 0, 0};
+    list.texts[0] = ListedText{0, 0, 0, 0, 0};
     list.counts[0] = 0;
     list.size = 0;
 }
 
 void CountWord(WordIndex index, WordList& list, const StoredText& text) {
-    const IndexProbe probe = FirstProbe(text, index.bits);
-    const std::size_t position = Find(index, list.texts, text, probe);
+    const std::size_t position = Find(index, list.texts, text);
     const unsigned entry = index.entries[position];
     if (entry != 0) {
-        ++list.counts[entry & SLOT_MASK];
+        ++CountAt(list.counts, entry);
         return;
     }
-    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 1);
+    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 1);
 }
 
-void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text) {
-    const unsigned entry = index.entries[Find(index, texts, text, FirstProbe(text, index.bits))];
-    counts[entry & SLOT_MASK] += static_cast<Count>(entry != 0);
+void CountListedWord(WordIndex index, const ListedText* texts, Count* counts, const StoredText& text) {
+    const unsigned entry = index.entries[Find(index, texts, text)];
+    CountAt(counts, entry) += static_cast<Count>(entry != 0);
 }
 
 void ListWord(const WordIndex& index, WordList& list, const StoredText& text) {
-    const IndexProbe probe = FirstProbe(text, index.bits);
-    const std::size_t position = Find(index, list.texts, text, probe);
+    const std::size_t position = Find(index, list.texts, text);
     if (index.entries[position] != 0) return;
-    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, probe, position, 0);
+    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 0);
 }
 
 std::size_t FindListedWord(const WordIndex& index, const WordList& list, const StoredText& text) {
-    const unsigned entry = index.entries[Find(index, list.texts, text, FirstProbe(text, index.bits))];
-    return entry & SLOT_MASK;
+    return index.entries[Find(index, list.texts, text)] / ENTRY_PER_SLOT;
 }
 
 void StoreWordList(const WordList& list, TextStatistics& stats) {
     for (std::size_t word = 0; word < list.size; ++word) {
-        const StoredText& text = list.texts[word + 1];
+        const ListedText& text = list.texts[word + 1];
         WordEntry& entry = stats.words[word];
         std::memcpy(entry.text, &text.first, sizeof text.first);
         std::memcpy(entry.text + 8, &text.second, sizeof text.second);

@@ -34,10 +34,6 @@ inline StoredText LoadStoredText(const char* text) {
     return words;
 }
 
-TEXTFILECHECK_BIT_INLINE bool SameText(const StoredText& left, const StoredText& right) {
-    return ((left.first ^ right.first) | (left.second ^ right.second) | (left.last ^ right.last)) == 0;
-}
-
 // Entries of the index that the scan counts through. Thirty-two times the
 // table's capacity keeps it at most a thirty-second full, so nearly every
 // look-up, also of the many words that find the table full, settles on its
@@ -48,20 +44,56 @@ constexpr int WORD_INDEX_BITS = 15;
 constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 
 // An index of size entries (a power of two at least twice the table's
-// capacity, so that a free entry always ends a search), 16 bits each: the
-// word's slot in the list in the low SLOT_BITS bits, 0 for a free entry, and
-// TAG_BITS bits of the word's hash above them, which let a search past other
-// words skip their texts. The index (64 KiB) and the list's texts (24 KiB,
-// in first-seen order, so the frequent words sit together) stay in the
-// nearest caches.
+// capacity, so that a free entry always ends a search), 16 bits each: 0 for
+// a free entry, else the word's slot in the list times ENTRY_PER_SLOT. The
+// index (64 KiB) and the list's texts (32 KiB, in first-seen order, so the
+// frequent words sit together) stay in the nearest caches.
 struct WordIndex {
     std::uint16_t* entries;
     int bits;  // size is 1 << bits
 };
-constexpr int SLOT_BITS = 10;
-constexpr unsigned SLOT_MASK = (1u << SLOT_BITS) - 1;
-constexpr int TAG_BITS = 16 - SLOT_BITS;
-static_assert(WORD_TABLE_CAPACITY <= SLOT_MASK, "slot numbers fit below the tag");
+
+// An entry is its slot times 4, so that the address of the slot's text (32
+// bytes) and of its count (8 bytes) are each one scaled index of the entry
+// as it is: base + entry * 8 and base + entry * 2.
+constexpr unsigned ENTRY_PER_SLOT = 4;
+static_assert(WORD_TABLE_CAPACITY * ENTRY_PER_SLOT <= 0xFFFFu, "entries fit in 16 bits");
+
+// A listed word's text as the list keeps it, in 32 bytes, so that one
+// entry's row lies in one cache line: the stored text, and whether a word
+// whose first entry is this row's entry was listed further on (linear
+// probing went past this one to list it). When no word was, a word that
+// finds this row at its first entry and is not this row's word is not
+// listed, and the search can stop there.
+struct alignas(32) ListedText {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::uint32_t last;
+    std::uint32_t probedPast;  // 1 or 0
+    std::uint64_t unused;
+};
+static_assert(sizeof(ListedText) == 8 * ENTRY_PER_SLOT, "a text is 8 bytes per step of an entry");
+
+TEXTFILECHECK_BIT_INLINE const ListedText& TextAt(const ListedText* texts, unsigned entry) {
+    return *reinterpret_cast<const ListedText*>(reinterpret_cast<const char*>(texts) + std::size_t{entry} * 8);
+}
+
+TEXTFILECHECK_BIT_INLINE ListedText& TextAt(ListedText* texts, unsigned entry) {
+    return *reinterpret_cast<ListedText*>(reinterpret_cast<char*>(texts) + std::size_t{entry} * 8);
+}
+
+TEXTFILECHECK_BIT_INLINE Count& CountAt(Count* counts, unsigned entry) {
+    static_assert(sizeof(Count) == 2 * ENTRY_PER_SLOT, "a count is 2 bytes per step of an entry");
+    return *reinterpret_cast<Count*>(reinterpret_cast<char*>(counts) + std::size_t{entry} * 2);
+}
+
+TEXTFILECHECK_BIT_INLINE bool SameText(const ListedText& listed, const StoredText& text) {
+    return ((listed.first ^ text.first) | (listed.second ^ text.second) | (listed.last ^ text.last)) == 0;
+}
+
+inline ListedText ListedForm(const StoredText& text) { return ListedText{text.first, text.second, text.last, 0, 0}; }
+
+inline StoredText StoredForm(const ListedText& listed) { return StoredText{listed.first, listed.second, listed.last}; }
 
 // The words listed so far, in first-seen order, and their counts: the k-th
 // word (from 0) in slot k + 1. Slot 0 is what a free entry points to: its
@@ -69,7 +101,7 @@ static_assert(WORD_TABLE_CAPACITY <= SLOT_MASK, "slot numbers fit below the tag"
 // and its count takes additions of 0. So the first entry read needs no test
 // of whether it is free.
 struct WordList {
-    StoredText texts[WORD_TABLE_CAPACITY + 1];
+    ListedText texts[WORD_TABLE_CAPACITY + 1];
     Count counts[WORD_TABLE_CAPACITY + 1];
     std::size_t size;
 };
@@ -77,23 +109,21 @@ struct WordList {
 // Empties index and list.
 void ClearWordTable(const WordIndex& index, WordList& list);
 
-// Multiplicative hashing of the three words folded into one: a single
-// multiplication, so the entry is known a few cycles after the word ends.
-// The zero padding makes equal words hash equally; the top bits of the
-// product depend on every bit of the text. The top bits give the position,
-// the TAG_BITS below them the tag.
-struct IndexProbe {
-    std::size_t position;
-    unsigned tag;  // in place, above the slot bits
-};
-
-TEXTFILECHECK_BIT_INLINE IndexProbe FirstProbe(const StoredText& text, int bits) {
+// Multiplicative hashing of the text's first sixteen bytes folded into one
+// word: a single multiplication, so the entry is known a few cycles after
+// the word ends. The zero padding makes equal words hash equally; the top
+// bits of the product depend on every bit of the two words. Words that
+// differ only past their sixteenth character (rare, as few words are that
+// long) share a first entry and are told apart by the search past it.
+TEXTFILECHECK_BIT_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, int bits) {
     // first + 8 * second is one address computation (lea); the shift keeps
     // texts whose two halves trade places apart.
-    const std::uint64_t folded = (text.first + (text.second << 3)) ^ text.last;
-    const std::uint64_t hash = folded * 0x9E3779B97F4A7C15u;
-    return IndexProbe{static_cast<std::size_t>(hash >> (64 - bits)),
-                      static_cast<unsigned>((hash >> (64 - bits - TAG_BITS)) << SLOT_BITS) & ~SLOT_MASK & 0xFFFFu};
+    const std::uint64_t hash = (first + (second << 3)) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(hash >> (64 - bits));
+}
+
+TEXTFILECHECK_BIT_INLINE std::size_t FirstProbe(const StoredText& text, int bits) {
+    return FirstProbe(text.first, text.second, bits);
 }
 
 // Counts one occurrence of a word while the list may still grow: a listed
@@ -103,7 +133,7 @@ void CountWord(WordIndex index, WordList& list, const StoredText& text);
 
 // The same once the list is fixed (full, or made before the scan): index and
 // texts are only read and the counts go to counts.
-void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, const StoredText& text);
+void CountListedWord(WordIndex index, const ListedText* texts, Count* counts, const StoredText& text);
 
 // The straight paths of the two for the word loops, inline: the first entry
 // only. Each returns true when the word needs the whole function above,
@@ -117,28 +147,29 @@ void CountListedWord(WordIndex index, const StoredText* texts, Count* counts, co
 // While the list may grow, a word the first entry does not hold goes the
 // slow way: it may be new.
 TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list, const StoredText& text) {
-    const IndexProbe probe = FirstProbe(text, index.bits);
-    const std::size_t slot = index.entries[probe.position] & SLOT_MASK;
-    const bool same = SameText(list.texts[slot], text);
-    list.counts[slot] += static_cast<Count>(same);
+    const unsigned entry = index.entries[FirstProbe(text, index.bits)];
+    const bool same = SameText(TextAt(list.texts, entry), text);
+    CountAt(list.counts, entry) += static_cast<Count>(same);
     return !same;
 }
 
 // Once the list is fixed, a word the first entry does not hold needs more
-// only when that entry is taken by another word: a free entry means an
-// unlisted word, which is dropped. So the slow way is taken on
-//     !same && entry taken
+// only when another word's listing probed past that entry: a free entry, or
+// one whose row was never probed past, means an unlisted word, which is
+// dropped. So the slow way is taken on
+//     !same && texts[entry].probedPast
 // which is rare at a thirty-second full, instead of on !same, which is as
-// frequent as the words that find the table full. The caller has worked out
-// the text's first probe, position, in an index of WORD_INDEX_BITS.
-TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const StoredText* texts,
+// frequent as the words that find the table full (a free entry's row 0 has
+// probedPast 0). The caller has worked out the text's first probe,
+// position, in an index of WORD_INDEX_BITS.
+TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const ListedText* texts,
                                                 Count* counts, const StoredText& text) {
     const unsigned entry = index.entries[position];
-    const std::size_t slot = entry & SLOT_MASK;
-    const bool same = SameText(texts[slot], text);
-    counts[slot] += static_cast<Count>(same);
-    // The entry masked to 0 when its slot holds the word: one test for both.
-    return (entry & (static_cast<unsigned>(same) - 1u)) != 0;
+    const ListedText& listed = TextAt(texts, entry);
+    const bool same = SameText(listed, text);
+    CountAt(counts, entry) += static_cast<Count>(same);
+    // The flag masked to 0 when the row holds the word: one test for both.
+    return (listed.probedPast & (static_cast<unsigned>(same) - 1u)) != 0;
 }
 
 // Lists text (one stored word) if it is not listed yet and there is room;
