@@ -66,9 +66,9 @@ TEXTFILECHECK_INLINE bool BitAt(const ClassMasks* masks, std::uint64_t ClassMask
 }
 
 // The bytes from the first NUL of a piece to its end are not examined: they
-// leave every mask and are taken back out of the histogram (row 0). A
+// leave every mask and are taken back out of the histogram (table 0). A
 // block without NUL, nearly every one, never comes here.
-void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_t pieces, ScanCounts& counts) {
+void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_t pieces) {
     std::size_t start = 0;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::size_t end = scratch.pieceEnds[piece];
@@ -82,7 +82,7 @@ void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_
                 group.apostrophe &= keep;
                 group.newline &= keep;
                 group.visible &= keep;
-                --counts.bytes[0][bytes[dropped]];
+                --scratch.byteCounts[0][bytes[dropped]];
             }
             break;
         }
@@ -313,6 +313,22 @@ void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {
     counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seen)));
 }
 
+// The block's histogram tables, as the loops that count into them take them.
+using ByteCounts = std::uint32_t (*)[BYTE_VALUES];
+
+// Adds the block's histogram to counts and clears it for the next block.
+// The four tables are summed in 32 bits, where a NUL piece's bytes taken
+// out of table 0 and counted into the others come back to their true
+// count, which a block's length bounds.
+void TakeByteCounts(BlockScratch& scratch, ScanCounts& counts) {
+    for (int value = 0; value < BYTE_VALUES; ++value) {
+        const std::uint32_t block = scratch.byteCounts[0][value] + scratch.byteCounts[1][value] +
+                                    scratch.byteCounts[2][value] + scratch.byteCounts[3][value];
+        counts.bytes[value] += block;
+    }
+    std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
+}
+
 // Whether the run at start, of shortLength (RunLengthUpToLong), is a plain
 // word: no "other" byte, and short enough for a mask window. One test
 // settles both: the "other" bits of the run's bytes, with a bit at the
@@ -464,20 +480,20 @@ TEXTFILECHECK_OUT_OF_LINE void CountBatchedWordPastFirstEntry(const BatchedWord&
 
 // Counts the batched words from begin to end, and with each one
 // HISTOGRAM_BYTES_PER_WORD bytes of the histogram from histogramBytes on
-// when WITH_BYTES is set.
+// into byteCounts when WITH_BYTES is set.
 template <bool WITH_BYTES>
 TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
-                                     const unsigned char* histogramBytes, ScanCounts& counts) {
+                                     const unsigned char* histogramBytes, ByteCounts byteCounts) {
     const WordIndex index = sink.index;
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     for (const BatchedWord* word = begin; word != end; ++word) {
         if (WITH_BYTES) {
             static_assert(HISTOGRAM_BYTES_PER_WORD == 4, "one byte for each sub-table");
-            ++counts.bytes[0][histogramBytes[0]];
-            ++counts.bytes[1][histogramBytes[1]];
-            ++counts.bytes[2][histogramBytes[2]];
-            ++counts.bytes[3][histogramBytes[3]];
+            ++byteCounts[0][histogramBytes[0]];
+            ++byteCounts[1][histogramBytes[1]];
+            ++byteCounts[2][histogramBytes[2]];
+            ++byteCounts[3][histogramBytes[3]];
             histogramBytes += HISTOGRAM_BYTES_PER_WORD;
         }
         const StoredText text{word->first, word->second, word->last};
@@ -495,8 +511,8 @@ TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, 
                                                     std::size_t complete) {
     const auto size = static_cast<std::size_t>(batched - scratch.batch.words);
     const std::size_t withBytes = std::min(size, (complete - counted) / HISTOGRAM_BYTES_PER_WORD);
-    CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted, counts);
-    CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, counts);
+    CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted, scratch.byteCounts);
+    CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, scratch.byteCounts);
     for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside)
         CountOtherWord<WordMode::Count>(bytes, scratch, *aside, RunLengthUpToLong(scratch.endBits, *aside), counts,
                                         sink);
@@ -529,19 +545,19 @@ TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, Bl
     return counted;
 }
 
-// Counts the first complete bytes of the block into the histogram.
+// Counts the block's bytes from position to complete into byteCounts.
 TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t position, std::size_t complete,
-                                     ScanCounts& counts) {
+                                     ByteCounts byteCounts) {
     // Sixteen bytes a round over the four sub-tables, so that the loop's own
     // instructions are few against the increments.
     for (; position + 16 <= complete; position += 16)
         for (std::size_t k = 0; k < 16; k += 4) {
-            ++counts.bytes[0][bytes[position + k]];
-            ++counts.bytes[1][bytes[position + k + 1]];
-            ++counts.bytes[2][bytes[position + k + 2]];
-            ++counts.bytes[3][bytes[position + k + 3]];
+            ++byteCounts[0][bytes[position + k]];
+            ++byteCounts[1][bytes[position + k + 1]];
+            ++byteCounts[2][bytes[position + k + 2]];
+            ++byteCounts[3][bytes[position + k + 3]];
         }
-    for (; position < complete; ++position) ++counts.bytes[0][bytes[position]];
+    for (; position < complete; ++position) ++byteCounts[0][bytes[position]];
 }
 
 // The sink that counts through a filled list once it is full.
@@ -564,7 +580,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     const std::size_t pieces = CutPieces(scratch.masks, length, last, scratch.pieceEnds, &complete);
     std::uint64_t nul = 0;
     for (std::size_t group = 0; group < groups; ++group) nul |= scratch.masks[group].nul;
-    if (nul != 0) DropBehindNul(bytes, scratch, pieces, counts);
+    if (nul != 0) DropBehindNul(bytes, scratch, pieces);
     CountLines(scratch, groups, pieces, counts);
 
     std::size_t counted = 0;  // the block's first bytes that the histogram holds
@@ -587,7 +603,8 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
                                                      CountingSink(sink));
         }
     }
-    CountBytes(bytes, counted, complete, counts);
+    CountBytes(bytes, counted, complete, scratch.byteCounts);
+    TakeByteCounts(scratch, counts);
     return complete;
 }
 
@@ -629,8 +646,7 @@ void AddMarks(TextStatistics& stats, unsigned char byte, Count count) {
 // the histogram of visible bytes.
 void CountByteClasses(const ScanCounts& counts, TextStatistics& stats) {
     for (int value = 0; value < BYTE_VALUES; ++value) {
-        const Count count =
-            counts.bytes[0][value] + counts.bytes[1][value] + counts.bytes[2][value] + counts.bytes[3][value];
+        const Count count = counts.bytes[value];
         if (count == 0) continue;
         const auto byte = static_cast<unsigned char>(value);
         const ByteClass byteClass = BYTE_CLASSES[byte];
@@ -675,6 +691,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
     const BlockClassifier classify = FastestClassifier();
     const BlockScanner scan = FastestBlockScanner();
     std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
+    std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
     WordSink current = sink;
     for (;;) {
         const std::size_t length = ReadBlock(reader);
@@ -697,8 +714,7 @@ void MergeCounts(const ScanCounts& from, ScanCounts& into) {
     into.longestWord = std::max(into.longestWord, from.longestWord);
     into.shortestWord = std::min(into.shortestWord, from.shortestWord);
     into.contractions += from.contractions;
-    for (int table = 0; table < 4; ++table)
-        for (int value = 0; value < BYTE_VALUES; ++value) into.bytes[table][value] += from.bytes[table][value];
+    for (int value = 0; value < BYTE_VALUES; ++value) into.bytes[value] += from.bytes[value];
 }
 
 void AddCounts(const ScanCounts& counts, TextStatistics& stats) {

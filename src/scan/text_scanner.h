@@ -27,11 +27,10 @@ struct ScanCounts {
     Count longestWord;
     Count shortestWord;  // of the words with a length; the largest Count while there was none
     Count contractions;
-    // Every examined byte by value, whitespace and newlines included, in four
-    // tables that are summed at the end: bytes next to each other go to
-    // different tables, so repeated bytes do not wait on each other's
-    // increments. The per-class counters are derived from these once.
-    Count bytes[4][BYTE_VALUES];
+    // Every examined byte by value, whitespace and newlines included; the
+    // per-class counters are derived from these once. Each block counts into
+    // BlockScratch::byteCounts first.
+    Count bytes[BYTE_VALUES];
 };
 
 // Word lengths that the word loops note one byte each (below 64, so that
@@ -67,6 +66,13 @@ struct BlockScratch {
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
     // one store per word, turned into the longest and shortest at its end.
     unsigned char seenLengths[SEEN_LENGTHS];
+    // The block's examined bytes by value, in four tables: bytes next to
+    // each other go to different tables, so repeated bytes do not wait on
+    // each other's increments. Counts of 32 bits, as a block is far shorter
+    // than 2^32 bytes, so that the tables take 4 KiB of the nearest cache
+    // beside the word index rather than 8; they are added to
+    // ScanCounts::bytes at the block's end.
+    std::uint32_t byteCounts[4][BYTE_VALUES];
     WordBatch batch;
 };
 
