@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compare the wall time of textfilecheck with `wc -lwc` on the same files.
 #
-# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--before BINARY] [--min-speedup X] [FILE...]
+# Usage: bench/compare_wc.sh [-n RUNS] [-b BINARY] [--before BINARY] [--cpu N] [--min-speedup X] [FILE...]
 #
 #   -n RUNS          timed rounds (default 5); each round runs, in this order,
 #                    the program with TEXTFILECHECK_THREADS=1 (one thread),
@@ -15,6 +15,11 @@
 #   --before BINARY  also time this build (an earlier one, say) with
 #                    TEXTFILECHECK_THREADS=1 in every round, last, so that a
 #                    change is measured before and after in one run
+#   --cpu N          run every command that uses one processor (the program
+#                    on one thread, both wc, the fgets floor, --before) on
+#                    processor N only, so that they are compared on the same
+#                    processor where processors differ or are shared with
+#                    other work; the default and all-processors runs stay free
 #   --min-speedup X  exit 1 unless the program on one thread is at least X
 #                    times as fast as `LC_ALL=C.UTF-8 wc -lwc` (median against
 #                    median) on every file
@@ -42,6 +47,7 @@ runs=5
 binary="$root/build/cli/textfilecheck"
 min_speedup=""
 before=""
+cpu=""
 file=""
 
 while (($#)); do
@@ -52,6 +58,8 @@ while (($#)); do
         -b*) binary=${1#-b}; shift ;;
         --before) (($# >= 2)) || die "--before needs a value"; before=$2; shift 2 ;;
         --before=*) before=${1#*=}; shift ;;
+        --cpu) (($# >= 2)) || die "--cpu needs a value"; cpu=$2; shift 2 ;;
+        --cpu=*) cpu=${1#*=}; shift ;;
         --min-speedup) (($# >= 2)) || die "--min-speedup needs a value"
                        min_speedup=$2; shift 2 ;;
         --min-speedup=*) min_speedup=${1#*=}; shift ;;
@@ -64,6 +72,9 @@ done
 files=("$@")
 
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "-n must be a positive integer, got '$runs'"
+if [[ -n $cpu ]]; then
+    [[ $cpu =~ ^[0-9]+$ ]] || die "--cpu must be a processor number, got '$cpu'"
+fi
 if [[ -n $min_speedup ]]; then
     [[ $min_speedup =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] \
         || die "--min-speedup must be a positive number, got '$min_speedup'"
@@ -104,11 +115,11 @@ cc -O2 -o "$work/fgets_floor" "$script_dir/fgets_floor.c" || die "cannot build t
 
 # measure FILE: one table of medians for FILE.
 measure() {
-python3 - "$runs" "$binary" "$1" "$work" "$min_speedup" "$before" <<'PY'
+python3 - "$runs" "$binary" "$1" "$work" "$min_speedup" "$before" "$cpu" <<'PY'
 import os, subprocess, sys, time
 
 runs = int(sys.argv[1])
-binary, path, work, min_speedup, before = sys.argv[2:7]
+binary, path, work, min_speedup, before, cpu = sys.argv[2:8]
 report = os.path.join(work, "report")
 size = os.path.getsize(path)
 
@@ -120,23 +131,28 @@ def env_with(**values):
     return env
 
 prog_name = os.path.basename(binary)
+# Each command, and whether it uses one processor (pinned with --cpu).
 commands = [
-    (prog_name + " (1 thread)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="1")),
-    (prog_name + " (default)", [binary, path, report], env_with()),
-    (prog_name + " (auto)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="auto")),
-    ("wc -lwc (LC_ALL=C.UTF-8)", ["wc", "-lwc", path], env_with(LC_ALL="C.UTF-8")),
-    ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with(LC_ALL="C")),
-    ("fgets(buffer, 80) floor", [os.path.join(work, "fgets_floor"), path], env_with()),
+    (prog_name + " (1 thread)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="1"), True),
+    (prog_name + " (default)", [binary, path, report], env_with(), False),
+    (prog_name + " (auto)", [binary, path, report], env_with(TEXTFILECHECK_THREADS="auto"), False),
+    ("wc -lwc (LC_ALL=C.UTF-8)", ["wc", "-lwc", path], env_with(LC_ALL="C.UTF-8"), True),
+    ("wc -lwc (LC_ALL=C)", ["wc", "-lwc", path], env_with(LC_ALL="C"), True),
+    ("fgets(buffer, 80) floor", [os.path.join(work, "fgets_floor"), path], env_with(), True),
 ]
 if before:
-    commands.append(("before (1 thread)", [before, path, report], env_with(TEXTFILECHECK_THREADS="1")))
+    commands.append(("before (1 thread)", [before, path, report], env_with(TEXTFILECHECK_THREADS="1"), True))
 REFERENCE = 3  # LC_ALL=C.UTF-8 wc -lwc
 
-def run(name, argv, env):
+def pin_to_cpu():
+    os.sched_setaffinity(0, {int(cpu)})
+
+def run(name, argv, env, one_processor):
     err_path = os.path.join(work, "stderr")
+    pin = pin_to_cpu if cpu and one_processor else None
     with open(os.devnull, "wb") as out, open(err_path, "wb") as err:
         t0 = time.perf_counter_ns()
-        rc = subprocess.call(argv, stdout=out, stderr=err, env=env)
+        rc = subprocess.call(argv, stdout=out, stderr=err, env=env, preexec_fn=pin)
         t1 = time.perf_counter_ns()
     if rc != 0:
         with open(err_path, "rb") as f:
@@ -147,13 +163,13 @@ def run(name, argv, env):
     return (t1 - t0) / 1e9
 
 # One untimed run of each (also checks that they all work).
-for name, argv, env in commands:
-    run(name, argv, env)
+for name, argv, env, one_processor in commands:
+    run(name, argv, env, one_processor)
 
 times = [[] for _ in commands]
 for _ in range(runs):
-    for i, (name, argv, env) in enumerate(commands):
-        times[i].append(run(name, argv, env))
+    for i, (name, argv, env, one_processor) in enumerate(commands):
+        times[i].append(run(name, argv, env, one_processor))
 
 def median(xs):
     xs = sorted(xs)
@@ -164,10 +180,12 @@ med = [median(t) for t in times]
 mb = size / 1e6
 print("file: %s" % path)
 print("size: %d bytes (%.1f MB), %d timed runs each, medians" % (size, mb, runs))
+if cpu:
+    print("one-processor commands pinned to processor %s" % cpu)
 w = max(len(c[0]) for c in commands)
 print("%-*s  %10s  %10s  %10s  %14s" % (w, "command", "median s", "min s",
                                         "MB/s", "ratio to wc"))
-for (name, _, _), t, m in zip(commands, times, med):
+for (name, _, _, _), t, m in zip(commands, times, med):
     print("%-*s  %10.4f  %10.4f  %10.1f  %14.3f"
           % (w, name, m, min(t), mb / m if m > 0 else float("inf"), m / med[REFERENCE]))
 
