@@ -47,6 +47,10 @@ void ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMask
 #define TEXTFILECHECK_HAS_AVX2_CLASSIFIER 1
 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 bool ProcessorHasAvx2();
+// Whether the processor also has the bit instructions popcnt, BMI1 and
+// BMI2, which the scan built for AVX2 uses beside it: every processor made
+// with AVX2 has them, but a virtual machine may offer one without the others.
+bool ProcessorHasBitInstructions();
 #endif
 #endif
 

@@ -63,6 +63,11 @@ TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_
 
 bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2") != 0; }
 
+bool ProcessorHasBitInstructions() {
+    return __builtin_cpu_supports("popcnt") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0;
+}
+
 }  // namespace textfilecheck
 
 #endif

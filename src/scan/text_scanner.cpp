@@ -632,7 +632,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const 
 
 BlockScanner FastestBlockScanner() {
 #if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
-    if (ProcessorHasAvx2()) return ScanBlockAvx2;
+    if (ProcessorHasAvx2() && ProcessorHasBitInstructions()) return ScanBlockAvx2;
 #endif
     return ScanBlock;
 }
