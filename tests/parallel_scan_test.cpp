@@ -223,10 +223,18 @@ unsigned MostTasksDuringCall(const char* threads) {
     else unsetenv(THREADS_VARIABLE);
 
     std::atomic<bool> done{false};
+    std::atomic<bool> watching{false};
     std::atomic<unsigned> most{0};
     std::thread watcher([&] {
-        while (!done) most = std::max(most.load(), TasksOfThisProcess());
+        do {
+            most = std::max(most.load(), TasksOfThisProcess());
+            watching = true;
+        } while (!done);
     });
+    // The watcher counts at least once before the call, so that on a busy
+    // machine, where it may not run before the call ends, most is not left
+    // at 0 below before.
+    while (!watching) std::this_thread::yield();
     const unsigned before = TasksOfThisProcess();  // this thread and the watcher, and any of the runtime's
     ::testing::internal::CaptureStdout();
     const auto input = testing::Utf16(folder.Path("input.txt"));
@@ -237,7 +245,7 @@ unsigned MostTasksDuringCall(const char* threads) {
     watcher.join();
     unsetenv(THREADS_VARIABLE);
     EXPECT_EQ(result, TEXTFILECHECK_RESULT_SUCCESS);
-    return most - before;
+    return most > before ? most - before : 0;
 }
 
 TEST(CallThreads, NoneStartedWithoutTheVariable) { EXPECT_EQ(MostTasksDuringCall(nullptr), 0u); }
