@@ -26,6 +26,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
+#include <immintrin.h>
+#endif
+
 #include "scan/bit_helpers.h"
 #include "scan/block_scan.h"
 #include "scan/character_classes.h"
@@ -405,15 +409,72 @@ constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
 // the rest.
 constexpr std::size_t HISTOGRAM_BYTES_PER_WORD = 4;
 
-// How the batches cut a plain word's stored text from the block: this
-// portable way in three words, or CutTextAsVector below.
-struct CutTextAsWords {
+// Cuts the word that starts at start: a plain word joins the batch with its
+// text, any other is put aside. TEXTS is how the batches handle texts
+// (TextsAsWords or TextsAsVectors below).
+template <class TEXTS>
+TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
+                                    BatchedWord*& batched, std::uint16_t*& asideEnd) {
+    const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
+    if (!IsPlainWord(scratch, start, length)) {
+        *asideEnd++ = static_cast<std::uint16_t>(start);
+        return;
+    }
+    scratch.seenLengths[length] = 1;
+    TEXTS::Cut(bytes + start, length, *batched++);
+}
+
+// A batched word that its first entry does not settle, counted the whole
+// way, out of line. It takes the word where it lies in the batch, so that
+// the counting loop keeps no copy of it in memory.
+TEXTFILECHECK_OUT_OF_LINE void CountBatchedWordPastFirstEntry(const BatchedWord& word, const WordSink& sink) {
+    CountText<WordMode::Count>(sink, StoredText{word.first, word.second, word.last});
+}
+
+// The HISTOGRAM_BYTES_PER_WORD bytes of the histogram from bytes on, which
+// the counting loops count with each word.
+TEXTFILECHECK_INLINE void CountHistogramBytes(const unsigned char* bytes, ByteCounts byteCounts) {
+    static_assert(HISTOGRAM_BYTES_PER_WORD == 4, "one byte for each sub-table");
+    ++byteCounts[0][bytes[0]];
+    ++byteCounts[1][bytes[1]];
+    ++byteCounts[2][bytes[2]];
+    ++byteCounts[3][bytes[3]];
+}
+
+// Counts the batched words from begin to end, and with each one
+// HISTOGRAM_BYTES_PER_WORD bytes of the histogram from histogramBytes on
+// into byteCounts when WITH_BYTES is set.
+template <bool WITH_BYTES>
+TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
+                                     const unsigned char* histogramBytes, ByteCounts byteCounts) {
+    const WordIndex index = sink.index;
+    const ListedText* const texts = sink.texts;
+    Count* const wordCounts = sink.counts;
+    for (const BatchedWord* word = begin; word != end; ++word) {
+        if (WITH_BYTES) {
+            CountHistogramBytes(histogramBytes, byteCounts);
+            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
+        }
+        const StoredText text{word->first, word->second, word->last};
+        if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
+            CountBatchedWordPastFirstEntry(*word, sink);
+    }
+}
+
+// How the batches cut a plain word's stored text from the block and count
+// it through the list: this portable way in three words, or TextsAsVectors.
+struct TextsAsWords {
     // The stored text of the plain word of length bytes at word, into into.
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
         const StoredText stored = PlainWordText(word, length);
         into.first = stored.first;
         into.second = stored.second;
         into.last = stored.last;
+    }
+    template <bool WITH_BYTES>
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
+                                                const unsigned char* histogramBytes, ByteCounts byteCounts) {
+        textfilecheck::CountBatch<WITH_BYTES>(begin, end, sink, histogramBytes, byteCounts);
     }
 };
 
@@ -438,11 +499,44 @@ constexpr auto KEEP_VECTORS = MakeKeepVectors();
 // keeps in one register.
 using TextVector = std::uint64_t __attribute__((vector_size(32)));
 
-// The same as CutTextAsWords for the scan built for AVX2: the text as one
-// 32-byte vector, laid out as a BatchedWord: one load, one or, one and and
-// one store, where the words take three of each and the three masks'
-// address.
-struct CutTextAsVector {
+// CountBatch for the scan built for AVX2, where a batched word and a listed
+// text are each one 32-byte vector (their stored texts in the first
+// STORED_TEXT_SIZE bytes): one load, one exclusive or and one test compare
+// them, where the words take three loads, three exclusive ors and two ors.
+// A function of its own, built for AVX2 and called once a batch, as the
+// AVX2 instructions cannot be inlined into the templates of the scan.
+template <bool WITH_BYTES>
+__attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(const BatchedWord* begin,
+                                                                              const BatchedWord* end,
+                                                                              const WordSink& sink,
+                                                                              const unsigned char* histogramBytes,
+                                                                              ByteCounts byteCounts) {
+    static_assert(STORED_TEXT_SIZE == 5 * 4, "the stored text is five of the vector's eight 32-bit parts");
+    const WordIndex index = sink.index;
+    const ListedText* const texts = sink.texts;
+    Count* const wordCounts = sink.counts;
+    const __m256i storedBytes = _mm256_setr_epi32(-1, -1, -1, -1, -1, 0, 0, 0);
+    for (const BatchedWord* word = begin; word != end; ++word) {
+        if (WITH_BYTES) {
+            CountHistogramBytes(histogramBytes, byteCounts);
+            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
+        }
+        // As CountListedWordAt, with the texts compared as vectors.
+        const unsigned entry = index.entries[FirstProbe(word->first, word->second, WORD_INDEX_BITS)];
+        const ListedText& listed = TextAt(texts, entry);
+        const __m256i difference = _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(word)),
+                                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&listed)));
+        const auto same = static_cast<unsigned>(_mm256_testz_si256(difference, storedBytes));
+        CountAt(wordCounts, entry) += same;
+        if ((listed.probedPast & (same - 1u)) != 0) CountBatchedWordPastFirstEntry(*word, sink);
+    }
+}
+
+// TextsAsWords for the scan built for AVX2: the text as one 32-byte vector,
+// laid out as a BatchedWord, cut with one load, one or, one and and one
+// store, where the words take three of each and the three masks' address,
+// and counted by CountBatchAvx2.
+struct TextsAsVectors {
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
         static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
         static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");
@@ -454,65 +548,27 @@ struct CutTextAsVector {
         const TextVector stored = (raw | LOWER_CASE_BITS) & keep;
         std::memcpy(&into, &stored, sizeof into);
     }
+    template <bool WITH_BYTES>
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
+                                                const unsigned char* histogramBytes, ByteCounts byteCounts) {
+        CountBatchAvx2<WITH_BYTES>(begin, end, sink, histogramBytes, byteCounts);
+    }
 };
 #endif
-
-// Cuts the word that starts at start: a plain word joins the batch with its
-// text, any other is put aside.
-template <class CUT_TEXT>
-TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
-                                    BatchedWord*& batched, std::uint16_t*& asideEnd) {
-    const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
-    if (!IsPlainWord(scratch, start, length)) {
-        *asideEnd++ = static_cast<std::uint16_t>(start);
-        return;
-    }
-    scratch.seenLengths[length] = 1;
-    CUT_TEXT::Cut(bytes + start, length, *batched++);
-}
-
-// A batched word that its first entry does not settle, counted the whole
-// way, out of line. It takes the word where it lies in the batch, so that
-// the counting loop keeps no copy of it in memory.
-TEXTFILECHECK_OUT_OF_LINE void CountBatchedWordPastFirstEntry(const BatchedWord& word, const WordSink& sink) {
-    CountText<WordMode::Count>(sink, StoredText{word.first, word.second, word.last});
-}
-
-// Counts the batched words from begin to end, and with each one
-// HISTOGRAM_BYTES_PER_WORD bytes of the histogram from histogramBytes on
-// into byteCounts when WITH_BYTES is set.
-template <bool WITH_BYTES>
-TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
-                                     const unsigned char* histogramBytes, ByteCounts byteCounts) {
-    const WordIndex index = sink.index;
-    const ListedText* const texts = sink.texts;
-    Count* const wordCounts = sink.counts;
-    for (const BatchedWord* word = begin; word != end; ++word) {
-        if (WITH_BYTES) {
-            static_assert(HISTOGRAM_BYTES_PER_WORD == 4, "one byte for each sub-table");
-            ++byteCounts[0][histogramBytes[0]];
-            ++byteCounts[1][histogramBytes[1]];
-            ++byteCounts[2][histogramBytes[2]];
-            ++byteCounts[3][histogramBytes[3]];
-            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
-        }
-        const StoredText text{word->first, word->second, word->last};
-        if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
-            CountBatchedWordPastFirstEntry(*word, sink);
-    }
-}
 
 // Counts the batch up to batched, then the words put aside up to
 // asideEnd, and bytes of the histogram from counted on, never past
 // complete. Returns where the histogram has got to.
+template <class TEXTS>
 TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
                                                     const BatchedWord* batched, const std::uint16_t* asideEnd,
                                                     ScanCounts& counts, const WordSink& sink, std::size_t counted,
                                                     std::size_t complete) {
     const auto size = static_cast<std::size_t>(batched - scratch.batch.words);
     const std::size_t withBytes = std::min(size, (complete - counted) / HISTOGRAM_BYTES_PER_WORD);
-    CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted, scratch.byteCounts);
-    CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, scratch.byteCounts);
+    TEXTS::template CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted,
+                                     scratch.byteCounts);
+    TEXTS::template CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, scratch.byteCounts);
     for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside)
         CountOtherWord<WordMode::Count>(bytes, scratch, *aside, RunLengthUpToLong(scratch.endBits, *aside), counts,
                                         sink);
@@ -522,7 +578,7 @@ TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, 
 // The words of the block that start at from or behind it, counted through a
 // fixed list. Returns how many of the block's first bytes the histogram
 // already holds.
-template <class CUT_TEXT>
+template <class TEXTS>
 TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
                                                   std::size_t complete, ScanCounts& counts, const WordSink& sink) {
     std::size_t counted = 0;
@@ -537,9 +593,9 @@ TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, Bl
             std::uint64_t starts = scratch.startBits[group] & kept;
             kept = ~std::uint64_t{0};
             for (; starts != 0; starts &= starts - 1)
-                BatchWord<CUT_TEXT>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
+                BatchWord<TEXTS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
         }
-        counted = CountBatchAndAside(bytes, scratch, batched, asideEnd, counts, sink, counted, complete);
+        counted = CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink, counted, complete);
     }
     TakeSeenLengths(scratch, counts);
     return counted;
@@ -566,8 +622,8 @@ WordSink CountingSink(const WordSink& filling) {
 }
 
 // One block: returns the end of its last whole piece, or, for FirstWords,
-// 0 once the list is full. CUT_TEXT is how the batches cut their texts.
-template <class CUT_TEXT>
+// 0 once the list is full. TEXTS is how the batches handle their texts.
+template <class TEXTS>
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink) {
@@ -586,7 +642,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     std::size_t counted = 0;  // the block's first bytes that the histogram holds
     if (sink.mode == WordMode::Count) {
         ListWordRuns<false>(scratch, complete, counts);
-        counted = CountListedWords<CUT_TEXT>(bytes, scratch, 0, complete, counts, sink);
+        counted = CountListedWords<TEXTS>(bytes, scratch, 0, complete, counts, sink);
     } else {
         const std::size_t words = ListWordRuns<true>(scratch, complete, counts);
         if (sink.mode == WordMode::FirstWords) {
@@ -599,8 +655,8 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
             // block is counted through it.
             const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
             if (filled < words)
-                counted = CountListedWords<CUT_TEXT>(bytes, scratch, scratch.wordStarts[filled], complete, counts,
-                                                     CountingSink(sink));
+                counted = CountListedWords<TEXTS>(bytes, scratch, scratch.wordStarts[filled], complete, counts,
+                                                  CountingSink(sink));
         }
     }
     CountBytes(bytes, counted, complete, scratch.byteCounts);
@@ -614,7 +670,7 @@ using BlockScanner = std::size_t (*)(const unsigned char* bytes, std::size_t len
 
 std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
                       BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
-    return ScanBlockBody<CutTextAsWords>(bytes, length, last, classify, scratch, counts, sink);
+    return ScanBlockBody<TextsAsWords>(bytes, length, last, classify, scratch, counts, sink);
 }
 
 #if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
@@ -626,7 +682,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const 
                                                                           BlockClassifier classify,
                                                                           BlockScratch& scratch, ScanCounts& counts,
                                                                           const WordSink& sink) {
-    return ScanBlockBody<CutTextAsVector>(bytes, length, last, classify, scratch, counts, sink);
+    return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink);
 }
 #endif
 
