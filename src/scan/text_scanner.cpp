@@ -527,8 +527,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
         const __m256i difference = _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(word)),
                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(&listed)));
         const auto same = static_cast<unsigned>(_mm256_testz_si256(difference, storedBytes));
-        CountAt(wordCounts, entry) += same;
-        if ((listed.probedPast & (same - 1u)) != 0) CountBatchedWordPastFirstEntry(*word, sink);
+        if (CountComparedAtFirstEntry(listed, entry, wordCounts, same)) CountBatchedWordPastFirstEntry(*word, sink);
     }
 }
 

@@ -10,10 +10,6 @@ std::size_t NextPosition(const WordIndex& index, std::size_t position) {
     return (position + 1) & ((std::size_t{1} << index.bits) - 1);
 }
 
-bool Holds(unsigned entry, const ListedText* texts, const StoredText& text) {
-    return SameText(TextAt(texts, entry), text);
-}
-
 // The position of text's entry, or of the free one where it would go:
 // linear probing past other words. The index is never more than half full,
 // so a free entry always ends the search.
@@ -21,7 +17,7 @@ std::size_t Find(const WordIndex& index, const ListedText* texts, const StoredTe
     std::size_t position = FirstProbe(text, index.bits);
     for (;;) {
         const unsigned entry = index.entries[position];
-        if (entry == 0 || Holds(entry, texts, text)) return position;
+        if (entry == 0 || SameText(TextAt(texts, entry), text)) return position;
         position = NextPosition(index, position);
     }
 }

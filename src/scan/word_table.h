@@ -160,16 +160,24 @@ TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& l
 //     !same && texts[entry].probedPast
 // which is rare at a thirty-second full, instead of on !same, which is as
 // frequent as the words that find the table full (a free entry's row 0 has
-// probedPast 0). The caller has worked out the text's first probe,
-// position, in an index of WORD_INDEX_BITS.
+// probedPast 0). CountComparedAtFirstEntry applies the rule to a word
+// already compared with the row at its first entry, whichever way (same: 1
+// for the row's word, 0 for any other), and returns true when the word
+// needs the whole search.
+TEXTFILECHECK_BIT_INLINE bool CountComparedAtFirstEntry(const ListedText& listed, unsigned entry, Count* counts,
+                                                        unsigned same) {
+    CountAt(counts, entry) += same;
+    // The flag masked to 0 when the row holds the word: one test for both.
+    return (listed.probedPast & (same - 1u)) != 0;
+}
+
+// The whole straight path: the caller has worked out the text's first
+// probe, position, in an index of WORD_INDEX_BITS.
 TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const ListedText* texts,
                                                 Count* counts, const StoredText& text) {
     const unsigned entry = index.entries[position];
     const ListedText& listed = TextAt(texts, entry);
-    const bool same = SameText(listed, text);
-    CountAt(counts, entry) += static_cast<Count>(same);
-    // The flag masked to 0 when the row holds the word: one test for both.
-    return (listed.probedPast & (static_cast<unsigned>(same) - 1u)) != 0;
+    return CountComparedAtFirstEntry(listed, entry, counts, static_cast<unsigned>(SameText(listed, text)));
 }
 
 // Lists text (one stored word) if it is not listed yet and there is room;
