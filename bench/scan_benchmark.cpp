@@ -9,6 +9,7 @@
 // bench/make_text.py.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,29 @@ void ScanTextInMemory(benchmark::State& state) {
     state.counters["words"] = static_cast<double>(stats->totalWords);
 }
 
+// The one-pass scan of the text's first range(0) bytes with the histogram
+// counted by single bytes (range(1) == 0) or by byte pairs from the first
+// block on (1), in a workspace made for each scan as a call makes it: the
+// size from which the pairs pay for clearing and folding their table is the
+// scan's PAIRS_FROM_BYTES.
+void ScanPrefixBySinglesOrPairs(benchmark::State& state) {
+    const std::string& whole = BenchmarkText();
+    const std::string text = whole.substr(0, static_cast<std::size_t>(state.range(0)));
+    auto stats = std::make_unique<textfilecheck::TextStatistics>();
+    textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+    settings.threads = 1;
+    settings.pairsFrom = state.range(1) == 0 ? UINT64_MAX : 0;
+    for (auto _ : state) {
+        textfilecheck::ResetStatistics(*stats);
+        const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
+        std::FILE* stream = OpenInMemory(text);
+        textfilecheck::ScanTextWith(stream, *stats, *workspace, settings);
+        std::fclose(stream);
+        benchmark::DoNotOptimize(stats->totalWords);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
 // Reference: every byte read once from memory and folded into a sum.
 void TouchEveryByte(benchmark::State& state) {
     const std::string& text = BenchmarkText();
@@ -89,6 +113,9 @@ void FgetsTouchEveryByte(benchmark::State& state) {
 BENCHMARK(TouchEveryByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(FgetsTouchEveryByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTextInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanPrefixBySinglesOrPairs)
+    ->ArgsProduct({{1 << 10, 4 << 10, 16 << 10, 64 << 10, 256 << 10, 512 << 10, 1 << 20, 2 << 20}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // every input it checks that the pieces are those fgets(buffer, 80, stream)
 // delivers, that the record equals the reference scan's
 // (tests/support/reference_scan.h) and to that of the scan in segments on
-// several threads, and satisfies its identities, and that the report has its
+// several threads and to that of the scan that counts by byte pairs, and
+// satisfies its identities, and that the report has its
 // fixed frame; the first input that breaks any of it aborts
 // the run, and libFuzzer keeps it as a crash file.
 #include <cstddef>
@@ -80,9 +81,10 @@ void CheckScanMatchesReference(const std::vector<char>& bytes, const textfileche
     if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
-// The scan of the same bytes as a file in segments on several threads (2 to
-// 7, segments of any size) against the one-pass record.
-void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+// The same bytes scanned again from a file with other settings, against
+// the record of the first one-pass scan.
+void CheckScanWithSettingsMatches(const std::vector<char>& bytes, const textfilecheck::ScanSettings& settings,
+                                  const textfilecheck::TextStatistics& onePass) {
     std::FILE* file = std::tmpfile();
     if (file == nullptr) std::abort();
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
@@ -90,11 +92,28 @@ void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfileche
     std::rewind(file);
     auto stats = std::make_unique<textfilecheck::TextStatistics>();
     const std::unique_ptr<textfilecheck::ScanWorkspace> workspace(new textfilecheck::ScanWorkspace);
-    const auto threads = static_cast<unsigned>(2 + bytes.size() % 6);
-    if (!textfilecheck::ScanTextWithThreads(file, *stats, *workspace, threads, 1)) std::abort();
+    if (!textfilecheck::ScanTextWith(file, *stats, *workspace, settings)) std::abort();
     std::fclose(file);
     const std::vector<std::string> differences = textfilecheck::testing::DifferencesBetween(*stats, onePass);
     if (!differences.empty()) Fail(bytes.size(), differences);
+}
+
+// In segments on several threads (2 to 7, segments of any size).
+void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+    textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+    settings.threads = static_cast<unsigned>(2 + bytes.size() % 6);
+    settings.minimumSegment = 1;
+    CheckScanWithSettingsMatches(bytes, settings, onePass);
+}
+
+// In one pass with the histogram counted by byte pairs from the first block
+// on, the pair table folded before every block for inputs of odd length.
+void CheckPairScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+    textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+    settings.threads = 1;
+    settings.pairsFrom = 0;
+    settings.pairsBeforeFold = bytes.size() % 2 == 1 ? 0 : UINT64_MAX;
+    CheckScanWithSettingsMatches(bytes, settings, onePass);
 }
 
 std::string Report(const textfilecheck::TextStatistics& stats) {
@@ -126,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckScanMatchesReference(bytes, *stats);
     CheckSegmentedScanMatches(bytes, *stats);
+    CheckPairScanMatches(bytes, *stats);
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
     if (!record.empty()) Fail(size, record);
     const std::vector<std::string> frame = textfilecheck::testing::ReportFrameViolations(Report(*stats), *stats);

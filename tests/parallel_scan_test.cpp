@@ -35,7 +35,10 @@ std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsign
     std::fflush(stream);
     std::rewind(stream);
     // Segments of any size, so that small inputs are split as large ones are.
-    const bool read = ScanTextWithThreads(stream, *stats, *workspace, threads, 1);
+    ScanSettings settings = DefaultScanSettings();
+    settings.threads = threads;
+    settings.minimumSegment = 1;
+    const bool read = ScanTextWith(stream, *stats, *workspace, settings);
     std::fclose(stream);
     if (!read) throw std::runtime_error("read error");
     return stats;

@@ -5,6 +5,7 @@
 // slow way of getting the same figures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,26 +16,46 @@
 #include <utility>
 #include <vector>
 
+#include "scan/text_scanner.h"
 #include "support/reference_scan.h"
 #include "support/scan_helpers.h"
 
 namespace textfilecheck {
 namespace {
 
-using testing::ScanBytes;
+// The ways a one-pass scan counts its histogram: by single bytes (the
+// default below a long text), by byte pairs from the first block, and by
+// pairs from the second block with the pair table folded before every block.
+struct HistogramWay {
+    const char* name;
+    std::uint64_t pairsFrom;
+    std::uint64_t pairsBeforeFold;
+};
+constexpr HistogramWay HISTOGRAM_WAYS[] = {
+    {"single bytes", UINT64_MAX, UINT64_MAX},
+    {"byte pairs", 0, UINT64_MAX},
+    {"byte pairs from the second block, folded before every block", 1, 0},
+};
 
 void ExpectSameScan(const std::string& bytes) {
-    const auto stats = ScanBytes(bytes);
     std::FILE* stream = testing::TemporaryStream();
     ASSERT_NE(stream, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
     const auto reference = testing::ScanByReference(stream);
     std::fclose(stream);
-    std::string differences;
-    for (const std::string& difference : testing::DifferencesFromReference(*stats, *reference))
-        differences += "\n  " + difference;
-    EXPECT_TRUE(differences.empty()) << "the scan differs from the reference scan:" << differences;
+    for (const HistogramWay& way : HISTOGRAM_WAYS) {
+        ScanSettings settings = DefaultScanSettings();
+        settings.threads = 1;
+        settings.pairsFrom = way.pairsFrom;
+        settings.pairsBeforeFold = way.pairsBeforeFold;
+        const auto stats = testing::ScanBytesWith(bytes, settings);
+        std::string differences;
+        for (const std::string& difference : testing::DifferencesFromReference(*stats, *reference))
+            differences += "\n  " + difference;
+        EXPECT_TRUE(differences.empty()) << "the scan by " << way.name
+                                         << " differs from the reference scan:" << differences;
+    }
 }
 
 // How a random input is put together: the bytes that words and separators

@@ -91,7 +91,7 @@ extern "C" {
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on
  * threads with stacks as small as 64 KiB. Everything large lives in one heap
- * block of about 370 KiB (most of it touched only as the input needs it),
+ * block of about 630 KiB (most of it touched only as the input needs it),
  * allocated at the start of the call and freed before it returns. Calls on
  * different threads may run at the same time; only their console lines may
  * interleave.

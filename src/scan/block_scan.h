@@ -3,6 +3,9 @@
 #ifndef TEXTFILECHECK_SCAN_BLOCK_SCAN_H
 #define TEXTFILECHECK_SCAN_BLOCK_SCAN_H
 
+#include <cstdint>
+
+#include "scan/byte_histogram.h"
 #include "scan/text_scanner.h"
 
 namespace textfilecheck {
@@ -24,10 +27,23 @@ struct WordSink {
 
 void ResetCounts(ScanCounts& counts);
 
+// Whether and when a scan counts its histogram by byte pairs
+// (byte_histogram.h): into table, from the block that starts at from bytes
+// into the stretch on, folding the table before a block once it holds more
+// than beforeFold pairs (at most PairsBeforeFold of a block's pairs are
+// allowed). With no table the scan counts single bytes only.
+struct PairCounting {
+    BytePairCounts* table;
+    std::uint64_t from;
+    std::uint64_t beforeFold;
+};
+constexpr PairCounting SINGLE_BYTES_ONLY{nullptr, 0, 0};
+
 // Reads reader to its end and adds what it finds to counts and the words to
 // sink. Returns true when it read to the end, false when it stopped early
 // (FirstWords) with what it has counted so far in counts.
-bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink);
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink,
+                const PairCounting& pairCounting);
 
 // Adds the counts of one stretch of input to those of the stretches before it.
 void MergeCounts(const ScanCounts& from, ScanCounts& into);

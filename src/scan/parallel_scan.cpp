@@ -56,6 +56,10 @@ struct SegmentJob {
     bool failed;
 };
 
+// The segments count their histograms by single bytes: a byte-pair table
+// (byte_histogram.h) for each thread would add 256 KiB to the resident size
+// per thread, for a scan that is already many times faster than one pass.
+//
 // The first pass: counts the segment as a single pass would, listing its
 // first distinct words, and stops once its list is full.
 void ListFirstWords(SegmentJob& job) {
@@ -65,7 +69,7 @@ void ListFirstWords(SegmentJob& job) {
     const WordIndex index{block.firstPassIndex, FIRST_PASS_INDEX_BITS};
     ClearWordTable(index, block.list);
     job.whole = ScanBlocks(block.reader, block.scratch, block.counts,
-                           WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr});
+                           WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr}, SINGLE_BYTES_ONLY);
     job.failed = block.reader.failed;
 }
 
@@ -77,7 +81,7 @@ void CountWithTable(SegmentJob& job) {
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
     ScanBlocks(block.reader, block.scratch, block.counts,
-               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts});
+               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts}, SINGLE_BYTES_ONLY);
     job.failed = block.reader.failed;
 }
 

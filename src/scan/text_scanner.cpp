@@ -16,8 +16,8 @@
 // matters and they go in batches: a batch's words are cut first and then
 // hashed and looked up together, so that the look-ups overlap. The per-class
 // counters (letters, vowels, marks...) come from a histogram of every
-// examined byte, summed once at the end, so that the per-byte work is one
-// increment; part of it is counted in the batches' look-up loops.
+// examined byte (byte_histogram.h), summed once at the end, so that the
+// per-byte work is one increment, or one per two bytes in a long text.
 #include "scan/text_scanner.h"
 
 #include <algorithm>
@@ -317,22 +317,6 @@ void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {
     counts.shortestWord = std::min(counts.shortestWord, static_cast<Count>(TrailingZeros(seen)));
 }
 
-// The block's histogram tables, as the loops that count into them take them.
-using ByteCounts = std::uint32_t (*)[BYTE_VALUES];
-
-// Adds the block's histogram to counts and clears it for the next block.
-// The four tables are summed in 32 bits, where a NUL piece's bytes taken
-// out of table 0 and counted into the others come back to their true
-// count, which a block's length bounds.
-void TakeByteCounts(BlockScratch& scratch, ScanCounts& counts) {
-    for (int value = 0; value < BYTE_VALUES; ++value) {
-        const std::uint32_t block = scratch.byteCounts[0][value] + scratch.byteCounts[1][value] +
-                                    scratch.byteCounts[2][value] + scratch.byteCounts[3][value];
-        counts.bytes[value] += block;
-    }
-    std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
-}
-
 // Whether the run at start, of shortLength (RunLengthUpToLong), is a plain
 // word: no "other" byte, and short enough for a mask window. One test
 // settles both: the "other" bits of the run's bytes, with a bit at the
@@ -404,11 +388,6 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
 // group holds at most 32 word starts).
 constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
 
-// The counting loop also counts HISTOGRAM_BYTES_PER_WORD bytes of the
-// histogram per word, in the time its look-ups wait; CountBytes then counts
-// the rest.
-constexpr std::size_t HISTOGRAM_BYTES_PER_WORD = 4;
-
 // Cuts the word that starts at start: a plain word joins the batch with its
 // text, any other is put aside. TEXTS is how the batches handle texts
 // (TextsAsWords or TextsAsVectors below).
@@ -431,30 +410,12 @@ TEXTFILECHECK_OUT_OF_LINE void CountBatchedWordPastFirstEntry(const BatchedWord&
     CountText<WordMode::Count>(sink, StoredText{word.first, word.second, word.last});
 }
 
-// The HISTOGRAM_BYTES_PER_WORD bytes of the histogram from bytes on, which
-// the counting loops count with each word.
-TEXTFILECHECK_INLINE void CountHistogramBytes(const unsigned char* bytes, ByteCounts byteCounts) {
-    static_assert(HISTOGRAM_BYTES_PER_WORD == 4, "one byte for each sub-table");
-    ++byteCounts[0][bytes[0]];
-    ++byteCounts[1][bytes[1]];
-    ++byteCounts[2][bytes[2]];
-    ++byteCounts[3][bytes[3]];
-}
-
-// Counts the batched words from begin to end, and with each one
-// HISTOGRAM_BYTES_PER_WORD bytes of the histogram from histogramBytes on
-// into byteCounts when WITH_BYTES is set.
-template <bool WITH_BYTES>
-TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
-                                     const unsigned char* histogramBytes, ByteCounts byteCounts) {
+// Counts the batched words from begin to end.
+TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink) {
     const WordIndex index = sink.index;
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     for (const BatchedWord* word = begin; word != end; ++word) {
-        if (WITH_BYTES) {
-            CountHistogramBytes(histogramBytes, byteCounts);
-            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
-        }
         const StoredText text{word->first, word->second, word->last};
         if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
             CountBatchedWordPastFirstEntry(*word, sink);
@@ -471,10 +432,9 @@ struct TextsAsWords {
         into.second = stored.second;
         into.last = stored.last;
     }
-    template <bool WITH_BYTES>
-    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
-                                                const unsigned char* histogramBytes, ByteCounts byteCounts) {
-        textfilecheck::CountBatch<WITH_BYTES>(begin, end, sink, histogramBytes, byteCounts);
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
+                                                const WordSink& sink) {
+        textfilecheck::CountBatch(begin, end, sink);
     }
 };
 
@@ -505,22 +465,15 @@ using TextVector = std::uint64_t __attribute__((vector_size(32)));
 // them, where the words take three loads, three exclusive ors and two ors.
 // A function of its own, built for AVX2 and called once a batch, as the
 // AVX2 instructions cannot be inlined into the templates of the scan.
-template <bool WITH_BYTES>
 __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(const BatchedWord* begin,
                                                                               const BatchedWord* end,
-                                                                              const WordSink& sink,
-                                                                              const unsigned char* histogramBytes,
-                                                                              ByteCounts byteCounts) {
+                                                                              const WordSink& sink) {
     static_assert(STORED_TEXT_SIZE == 5 * 4, "the stored text is five of the vector's eight 32-bit parts");
     const WordIndex index = sink.index;
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     const __m256i storedBytes = _mm256_setr_epi32(-1, -1, -1, -1, -1, 0, 0, 0);
     for (const BatchedWord* word = begin; word != end; ++word) {
-        if (WITH_BYTES) {
-            CountHistogramBytes(histogramBytes, byteCounts);
-            histogramBytes += HISTOGRAM_BYTES_PER_WORD;
-        }
         // As CountListedWordAt, with the texts compared as vectors.
         const unsigned entry = index.entries[FirstProbe(word->first, word->second, WORD_INDEX_BITS)];
         const ListedText& listed = TextAt(texts, entry);
@@ -547,40 +500,29 @@ struct TextsAsVectors {
         const TextVector stored = (raw | LOWER_CASE_BITS) & keep;
         std::memcpy(&into, &stored, sizeof into);
     }
-    template <bool WITH_BYTES>
-    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink,
-                                                const unsigned char* histogramBytes, ByteCounts byteCounts) {
-        CountBatchAvx2<WITH_BYTES>(begin, end, sink, histogramBytes, byteCounts);
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
+                                                const WordSink& sink) {
+        CountBatchAvx2(begin, end, sink);
     }
 };
 #endif
 
-// Counts the batch up to batched, then the words put aside up to
-// asideEnd, and bytes of the histogram from counted on, never past
-// complete. Returns where the histogram has got to.
+// Counts the batch up to batched, then the words put aside up to asideEnd.
 template <class TEXTS>
-TEXTFILECHECK_INLINE std::size_t CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
-                                                    const BatchedWord* batched, const std::uint16_t* asideEnd,
-                                                    ScanCounts& counts, const WordSink& sink, std::size_t counted,
-                                                    std::size_t complete) {
-    const auto size = static_cast<std::size_t>(batched - scratch.batch.words);
-    const std::size_t withBytes = std::min(size, (complete - counted) / HISTOGRAM_BYTES_PER_WORD);
-    TEXTS::template CountBatch<true>(scratch.batch.words, scratch.batch.words + withBytes, sink, bytes + counted,
-                                     scratch.byteCounts);
-    TEXTS::template CountBatch<false>(scratch.batch.words + withBytes, batched, sink, nullptr, scratch.byteCounts);
+TEXTFILECHECK_INLINE void CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
+                                             const BatchedWord* batched, const std::uint16_t* asideEnd,
+                                             ScanCounts& counts, const WordSink& sink) {
+    TEXTS::CountBatch(scratch.batch.words, batched, sink);
     for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside)
         CountOtherWord<WordMode::Count>(bytes, scratch, *aside, RunLengthUpToLong(scratch.endBits, *aside), counts,
                                         sink);
-    return counted + withBytes * HISTOGRAM_BYTES_PER_WORD;
 }
 
 // The words of the block that start at from or behind it, counted through a
-// fixed list. Returns how many of the block's first bytes the histogram
-// already holds.
+// fixed list.
 template <class TEXTS>
-TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
-                                                  std::size_t complete, ScanCounts& counts, const WordSink& sink) {
-    std::size_t counted = 0;
+TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
+                                           std::size_t complete, ScanCounts& counts, const WordSink& sink) {
     const std::size_t groups = complete / GROUP_BYTES + 1;
     // The first group's starts before from are left out, no other group's.
     std::uint64_t kept = ~LowBitsBelow64(from % GROUP_BYTES);
@@ -594,25 +536,9 @@ TEXTFILECHECK_INLINE std::size_t CountListedWords(const unsigned char* bytes, Bl
             for (; starts != 0; starts &= starts - 1)
                 BatchWord<TEXTS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
         }
-        counted = CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink, counted, complete);
+        CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink);
     }
     TakeSeenLengths(scratch, counts);
-    return counted;
-}
-
-// Counts the block's bytes from position to complete into byteCounts.
-TEXTFILECHECK_INLINE void CountBytes(const unsigned char* bytes, std::size_t position, std::size_t complete,
-                                     ByteCounts byteCounts) {
-    // Sixteen bytes a round over the four sub-tables, so that the loop's own
-    // instructions are few against the increments.
-    for (; position + 16 <= complete; position += 16)
-        for (std::size_t k = 0; k < 16; k += 4) {
-            ++byteCounts[0][bytes[position + k]];
-            ++byteCounts[1][bytes[position + k + 1]];
-            ++byteCounts[2][bytes[position + k + 2]];
-            ++byteCounts[3][bytes[position + k + 3]];
-        }
-    for (; position < complete; ++position) ++byteCounts[0][bytes[position]];
 }
 
 // The sink that counts through a filled list once it is full.
@@ -621,11 +547,12 @@ WordSink CountingSink(const WordSink& filling) {
 }
 
 // One block: returns the end of its last whole piece, or, for FirstWords,
-// 0 once the list is full. TEXTS is how the batches handle their texts.
+// 0 once the list is full. The histogram goes into pairs unless that is
+// null. TEXTS is how the batches handle their texts.
 template <class TEXTS>
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
-                                               const WordSink& sink) {
+                                               const WordSink& sink, BytePairCounts* pairs) {
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
     classify(bytes, groups, scratch.masks);
     std::memset(scratch.masks + groups, 0, 3 * sizeof scratch.masks[0]);
@@ -638,10 +565,9 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     if (nul != 0) DropBehindNul(bytes, scratch, pieces);
     CountLines(scratch, groups, pieces, counts);
 
-    std::size_t counted = 0;  // the block's first bytes that the histogram holds
     if (sink.mode == WordMode::Count) {
         ListWordRuns<false>(scratch, complete, counts);
-        counted = CountListedWords<TEXTS>(bytes, scratch, 0, complete, counts, sink);
+        CountListedWords<TEXTS>(bytes, scratch, 0, complete, counts, sink);
     } else {
         const std::size_t words = ListWordRuns<true>(scratch, complete, counts);
         if (sink.mode == WordMode::FirstWords) {
@@ -654,22 +580,28 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
             // block is counted through it.
             const std::size_t filled = CountWords<WordMode::Fill>(bytes, scratch, 0, words, counts, sink);
             if (filled < words)
-                counted = CountListedWords<TEXTS>(bytes, scratch, scratch.wordStarts[filled], complete, counts,
-                                                  CountingSink(sink));
+                CountListedWords<TEXTS>(bytes, scratch, scratch.wordStarts[filled], complete, counts,
+                                        CountingSink(sink));
         }
     }
-    CountBytes(bytes, counted, complete, scratch.byteCounts);
-    TakeByteCounts(scratch, counts);
+    // A block with a NUL has taken its unexamined bytes out of table 0, so
+    // it counts into the tables whatever the scan asks.
+    if (pairs != nullptr && nul == 0) {
+        CountBytePairs(bytes, complete, *pairs, counts.bytes);
+    } else {
+        CountBytesIntoTables(bytes, complete, scratch.byteCounts);
+        TakeByteTables(scratch.byteCounts, counts.bytes);
+    }
     return complete;
 }
 
 using BlockScanner = std::size_t (*)(const unsigned char* bytes, std::size_t length, bool last,
                                      BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
-                                     const WordSink& sink);
+                                     const WordSink& sink, BytePairCounts* pairs);
 
 std::size_t ScanBlock(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
-                      BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
-    return ScanBlockBody<TextsAsWords>(bytes, length, last, classify, scratch, counts, sink);
+                      BlockScratch& scratch, ScanCounts& counts, const WordSink& sink, BytePairCounts* pairs) {
+    return ScanBlockBody<TextsAsWords>(bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 
 #if defined(TEXTFILECHECK_HAS_AVX2_CLASSIFIER)
@@ -680,8 +612,9 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const 
                                                                           std::size_t length, bool last,
                                                                           BlockClassifier classify,
                                                                           BlockScratch& scratch, ScanCounts& counts,
-                                                                          const WordSink& sink) {
-    return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink);
+                                                                          const WordSink& sink,
+                                                                          BytePairCounts* pairs) {
+    return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 #endif
 
@@ -742,22 +675,40 @@ void ResetCounts(ScanCounts& counts) {
     counts.shortestWord = std::numeric_limits<Count>::max();
 }
 
-bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink) {
+bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, const WordSink& sink,
+                const PairCounting& pairCounting) {
     const BlockClassifier classify = FastestClassifier();
     const BlockScanner scan = FastestBlockScanner();
+    constexpr std::uint64_t MOST_BEFORE_FOLD = PairsBeforeFold(BLOCK_CAPACITY / 2);
+    const std::uint64_t beforeFold = std::min(pairCounting.beforeFold, MOST_BEFORE_FOLD);
     std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
     std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
     WordSink current = sink;
+    BytePairCounts* pairs = nullptr;  // set once the blocks count by pairs
+    std::uint64_t scanned = 0;        // the bytes of the blocks before
+    bool whole = true;
     for (;;) {
         const std::size_t length = ReadBlock(reader);
-        if (length == 0) return true;
-        const std::size_t complete = scan(reader.buffer, length, reader.drained, classify, scratch, counts, current);
-        if (complete == 0) return false;  // a list that is full
+        if (length == 0) break;
+        if (pairs == nullptr && pairCounting.table != nullptr && scanned >= pairCounting.from) {
+            pairs = pairCounting.table;
+            ClearBytePairs(*pairs);
+        }
+        if (pairs != nullptr && pairs->sinceFold > beforeFold) FoldBytePairs(*pairs, counts.bytes);
+        const std::size_t complete =
+            scan(reader.buffer, length, reader.drained, classify, scratch, counts, current, pairs);
+        if (complete == 0) {  // a list that is full
+            whole = false;
+            break;
+        }
         KeepTail(reader, complete);
+        scanned += complete;
         // Once the list is full, the next blocks count through it.
         if (current.mode == WordMode::Fill && current.list->size == WORD_TABLE_CAPACITY)
             current = CountingSink(current);
     }
+    if (pairs != nullptr) FoldBytePairs(*pairs, counts.bytes);
+    return whole;
 }
 
 void MergeCounts(const ScanCounts& from, ScanCounts& into) {
@@ -797,21 +748,27 @@ void FinishScan(const ScanCounts& counts, TextStatistics& stats) {
     RankCharacters(stats);
 }
 
-bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
-    return ScanTextWithThreads(input, stats, workspace, ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES);
+ScanSettings DefaultScanSettings() {
+    return ScanSettings{ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES, PAIRS_FROM_BYTES,
+                        PairsBeforeFold(BLOCK_CAPACITY / 2)};
 }
 
-bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
-                         std::uint64_t minimumSegment) {
+bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
+    return ScanTextWith(input, stats, workspace, DefaultScanSettings());
+}
+
+bool ScanTextWith(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings) {
     bool readFailed = false;
-    if (threads > 1 && ScanInSegments(input, stats, workspace, threads, minimumSegment, &readFailed))
+    if (settings.threads > 1 &&
+        ScanInSegments(input, stats, workspace, settings.threads, settings.minimumSegment, &readFailed))
         return !readFailed;
     StartPieceReader(workspace.reader, input);
     ResetCounts(workspace.counts);
     const WordIndex index{workspace.index, WORD_INDEX_BITS};
     ClearWordTable(index, workspace.list);
     ScanBlocks(workspace.reader, workspace.scratch, workspace.counts,
-               WordSink{WordMode::Fill, index, &workspace.list, nullptr, nullptr});
+               WordSink{WordMode::Fill, index, &workspace.list, nullptr, nullptr},
+               PairCounting{&workspace.pairs, settings.pairsFrom, settings.pairsBeforeFold});
     // After a read error the record holds what was read before it.
     AddCounts(workspace.counts, stats);
     StoreWordList(workspace.list, stats);

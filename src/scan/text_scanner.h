@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "scan/block_classifier.h"
+#include "scan/byte_histogram.h"
 #include "scan/piece_reader.h"
 #include "scan/word_table.h"
 #include "text_statistics.h"
@@ -28,9 +29,8 @@ struct ScanCounts {
     Count shortestWord;  // of the words with a length; the largest Count while there was none
     Count contractions;
     // Every examined byte by value, whitespace and newlines included; the
-    // per-class counters are derived from these once. Each block counts into
-    // BlockScratch::byteCounts first.
-    Count bytes[BYTE_VALUES];
+    // per-class counters are derived from these once (byte_histogram.h).
+    ByteTotals bytes;
 };
 
 // Word lengths that the word loops note one byte each (below 64, so that
@@ -66,26 +66,51 @@ struct BlockScratch {
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
     // one store per word, turned into the longest and shortest at its end.
     unsigned char seenLengths[SEEN_LENGTHS];
-    // The block's examined bytes by value, in four tables: bytes next to
-    // each other go to different tables, so repeated bytes do not wait on
-    // each other's increments. Counts of 32 bits, as a block is far shorter
-    // than 2^32 bytes, so that the tables take 4 KiB of the nearest cache
-    // beside the word index rather than 8; they are added to
-    // ScanCounts::bytes at the block's end.
-    std::uint32_t byteCounts[4][BYTE_VALUES];
+    // The block's examined bytes by value, when it counts them one by one:
+    // 32-bit counts, as a block is far shorter than 2^32 bytes, so that the
+    // tables take 4 KiB of the nearest cache beside the word index rather
+    // than 8. They are added to ScanCounts::bytes at the block's end.
+    ByteTables byteCounts;
     WordBatch batch;
 };
 
 // The scanner's large state, which the caller allocates (one heap block per
 // call) and the scanner alone reads: the read buffer, the working memory of
-// a block, the counts and the word index.
+// a block, the counts, the word index, and the histogram by byte pairs of a
+// long text read in one pass (touched only then).
 struct ScanWorkspace {
     PieceReader reader;
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;
     std::uint16_t index[WORD_INDEX_SIZE];
+    BytePairCounts pairs;
 };
+
+// How a scan runs. ScanText takes the cap on threads from the environment
+// and the rest from the measured defaults; the tests set them so that small
+// inputs take every way.
+struct ScanSettings {
+    unsigned threads;              // the most threads the scan may use
+    std::uint64_t minimumSegment;  // the smallest segment worth a thread (parallel_scan.h)
+    // A one-pass scan counts its histogram by byte pairs from the block
+    // that starts at pairsFrom bytes of input on, and folds the pair table
+    // before a block once it has counted pairsBeforeFold pairs.
+    std::uint64_t pairsFrom;
+    std::uint64_t pairsBeforeFold;
+};
+
+// Where a one-pass scan starts counting its histogram by pairs. Clearing
+// and folding the pair table costs about 22 microseconds a scan, and pairs
+// save about 0.16 microseconds per KiB (bench/scan_benchmark.cpp,
+// ScanPrefixBySinglesOrPairs, on the Brown corpus: 64 KiB 118 us by single
+// bytes and 134 us by pairs, 256 KiB 438 and 420, 2 MiB 3566 and 3220).
+// From 256 KiB on, a text that pays for the table loses at most 5% and gains
+// from about 400 KiB on.
+constexpr std::uint64_t PAIRS_FROM_BYTES = 256u << 10;
+
+// The settings of ScanText, with the cap on threads read now.
+ScanSettings DefaultScanSettings();
 
 // Reads input to its end and fills stats, which holds its start values: all
 // counters, the histogram, the word table, the end-of-scan fix-ups and the
@@ -99,11 +124,9 @@ struct ScanWorkspace {
 // the call returns.
 bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace);
 
-// The same with the cap on threads and the smallest segment given instead of
-// taken from the environment and the measured default: for the tests, which
-// scan small files in many segments.
-bool ScanTextWithThreads(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
-                         std::uint64_t minimumSegment);
+// The same with the settings given: for the tests, which scan small files
+// in many segments and by byte pairs.
+bool ScanTextWith(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings);
 
 }  // namespace textfilecheck
 

@@ -50,14 +50,17 @@ void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& st
     WriteReport(stream, path, stats, *workspace);
 }
 
-std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
+std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) { return ScanBytesWith(bytes, DefaultScanSettings()); }
+
+std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const ScanSettings& settings) {
     auto stats = std::make_unique<TextStatistics>();
     ResetStatistics(*stats);
     std::FILE* stream = TemporaryStream();
     if (stream == nullptr) throw std::runtime_error("no temporary stream");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
-    ScanStream(stream, *stats);
+    const auto workspace = std::make_unique<ScanWorkspace>();
+    ScanTextWith(stream, *stats, *workspace, settings);
     std::fclose(stream);
     return stats;
 }

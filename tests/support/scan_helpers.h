@@ -9,6 +9,10 @@
 
 #include "text_statistics.h"
 
+namespace textfilecheck {
+struct ScanSettings;
+}
+
 namespace textfilecheck::testing {
 
 // A new, empty temporary file open for update in binary mode, removed when
@@ -25,6 +29,8 @@ void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& st
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
 // one run of the library would.
 std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
+// The same with the scan's settings given.
+std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const ScanSettings& settings);
 
 // The whole report WriteReport gives for bytes, shown as coming from path.
 std::string ReportFor(const std::string& bytes, const char* path = "input.txt");

@@ -1,0 +1,66 @@
+#include "scan/byte_histogram.h"
+
+#include <cstring>
+
+namespace textfilecheck {
+
+void CountBytesIntoTables(const unsigned char* bytes, std::size_t length, ByteTables& tables) {
+    // Sixteen bytes a round over the four tables, so that the loop's own
+    // instructions are few against the increments.
+    std::size_t position = 0;
+    for (; position + 16 <= length; position += 16)
+        for (std::size_t k = 0; k < 16; k += 4) {
+            ++tables[0][bytes[position + k]];
+            ++tables[1][bytes[position + k + 1]];
+            ++tables[2][bytes[position + k + 2]];
+            ++tables[3][bytes[position + k + 3]];
+        }
+    for (; position < length; ++position) ++tables[0][bytes[position]];
+}
+
+void TakeByteTables(ByteTables& tables, ByteTotals& totals) {
+    for (std::size_t value = 0; value < BYTE_VALUES; ++value) {
+        const std::uint32_t block = tables[0][value] + tables[1][value] + tables[2][value] + tables[3][value];
+        totals[value] += block;
+    }
+    std::memset(tables, 0, sizeof tables);
+}
+
+void ClearBytePairs(BytePairCounts& table) {
+    std::memset(table.pairs, 0, sizeof table.pairs);
+    table.sinceFold = 0;
+}
+
+void CountBytePairs(const unsigned char* bytes, std::size_t length, BytePairCounts& table, ByteTotals& totals) {
+    std::size_t position = 0;
+    for (; position + 16 <= length; position += 16)
+        for (std::size_t k = 0; k < 16; k += 2) {
+            std::uint16_t pair;
+            std::memcpy(&pair, bytes + position + k, sizeof pair);
+            ++table.pairs[pair];
+        }
+    for (; position + 2 <= length; position += 2) {
+        std::uint16_t pair;
+        std::memcpy(&pair, bytes + position, sizeof pair);
+        ++table.pairs[pair];
+    }
+    if (position < length) ++totals[bytes[position]];
+    table.sinceFold += length / 2;
+}
+
+void FoldBytePairs(BytePairCounts& table, ByteTotals& totals) {
+    // Row high holds the pairs whose value has high as its upper byte; each
+    // count of the row goes to its lower byte, and their sum to high.
+    for (std::size_t high = 0; high < BYTE_VALUES; ++high) {
+        const std::uint32_t* row = table.pairs + high * BYTE_VALUES;
+        Count rowSum = 0;
+        for (std::size_t low = 0; low < BYTE_VALUES; ++low) {
+            rowSum += row[low];
+            totals[low] += row[low];
+        }
+        totals[high] += rowSum;
+    }
+    ClearBytePairs(table);
+}
+
+}  // namespace textfilecheck
