@@ -93,9 +93,10 @@ struct ScanWorkspace {
 struct ScanSettings {
     unsigned threads;              // the most threads the scan may use
     std::uint64_t minimumSegment;  // the smallest segment worth a thread (parallel_scan.h)
-    // A one-pass scan counts its histogram by byte pairs from the block
-    // that starts at pairsFrom bytes of input on, and folds the pair table
-    // before a block once it has counted pairsBeforeFold pairs.
+    // A one-pass scan counts its histogram by byte pairs from the first
+    // block that starts pairsFrom bytes or more into the input, and folds
+    // the pair table before a block once it holds more than pairsBeforeFold
+    // pairs (block_scan.h: PairCounting).
     std::uint64_t pairsFrom;
     std::uint64_t pairsBeforeFold;
 };
