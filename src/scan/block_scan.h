@@ -30,9 +30,9 @@ void ResetCounts(ScanCounts& counts);
 // Whether and when a scan counts its histogram by byte pairs
 // (byte_histogram.h): into table, from the first block that starts from
 // bytes or more into the stretch, folding the table before a block once it
-// holds more than beforeFold pairs; a beforeFold above PairsBeforeFold of a
-// whole block's pairs counts as that, so that no count passes 32 bits. With
-// no table the scan counts single bytes only.
+// holds more than beforeFold pairs; a beforeFold above
+// MOST_PAIRS_BEFORE_FOLD (text_scanner.h) counts as that, so that no count
+// passes 32 bits. With no table the scan counts single bytes only.
 struct PairCounting {
     BytePairCounts* table;
     std::uint64_t from;

@@ -381,9 +381,10 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
 // hashes and counts them (CountBatch). The second loop is short and the
 // look-ups of a whole batch, which wait on the nearest caches, are under way
 // at once instead of each one behind its word's cutting; hashing there
-// leaves the cutting loop the registers it needs. The rare words with "other" bytes or longer than a mask window
-// are put aside and counted after the batch, so that the cutting loop calls
-// nothing and keeps its values in registers. The batch takes the words of
+// leaves the cutting loop the registers it needs. The rare words with
+// "other" bytes or longer than a mask window are put aside and counted after
+// the batch, so that the cutting loop calls nothing and keeps its values in
+// registers. The batch takes the words of
 // BATCH_GROUPS groups of the block at a time, from their start bits (a
 // group holds at most 32 word starts).
 constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
@@ -612,8 +613,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const 
                                                                           std::size_t length, bool last,
                                                                           BlockClassifier classify,
                                                                           BlockScratch& scratch, ScanCounts& counts,
-                                                                          const WordSink& sink,
-                                                                          BytePairCounts* pairs) {
+                                                                          const WordSink& sink, BytePairCounts* pairs) {
     return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 #endif
@@ -679,8 +679,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
                 const PairCounting& pairCounting) {
     const BlockClassifier classify = FastestClassifier();
     const BlockScanner scan = FastestBlockScanner();
-    constexpr std::uint64_t MOST_BEFORE_FOLD = PairsBeforeFold(BLOCK_CAPACITY / 2);
-    const std::uint64_t beforeFold = std::min(pairCounting.beforeFold, MOST_BEFORE_FOLD);
+    const std::uint64_t beforeFold = std::min(pairCounting.beforeFold, MOST_PAIRS_BEFORE_FOLD);
     std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
     std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
     WordSink current = sink;
@@ -749,8 +748,7 @@ void FinishScan(const ScanCounts& counts, TextStatistics& stats) {
 }
 
 ScanSettings DefaultScanSettings() {
-    return ScanSettings{ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES, PAIRS_FROM_BYTES,
-                        PairsBeforeFold(BLOCK_CAPACITY / 2)};
+    return ScanSettings{ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES, PAIRS_FROM_BYTES, MOST_PAIRS_BEFORE_FOLD};
 }
 
 bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {

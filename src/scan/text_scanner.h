@@ -110,6 +110,11 @@ struct ScanSettings {
 // from about 400 KiB on.
 constexpr std::uint64_t PAIRS_FROM_BYTES = 256u << 10;
 
+// The most pairs the table may hold before a block of the one-pass scan,
+// so that none of its counts passes 32 bits: the default of
+// pairsBeforeFold, and the bound that any setting of it is held to.
+constexpr std::uint64_t MOST_PAIRS_BEFORE_FOLD = PairsBeforeFold(BLOCK_CAPACITY / 2);
+
 // The settings of ScanText, with the cap on threads read now.
 ScanSettings DefaultScanSettings();
 

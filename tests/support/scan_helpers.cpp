@@ -50,7 +50,9 @@ void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& st
     WriteReport(stream, path, stats, *workspace);
 }
 
-std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) { return ScanBytesWith(bytes, DefaultScanSettings()); }
+std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
+    return ScanBytesWith(bytes, DefaultScanSettings());
+}
 
 std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const ScanSettings& settings) {
     auto stats = std::make_unique<TextStatistics>();
