@@ -5,23 +5,11 @@
 #include <cstring>
 
 #include "command.h"
+#include "existing_report.h"
 
 namespace textfilecheck_cli {
 
 namespace {
-
-// The report's first line: 70 equals signs.
-constexpr std::size_t RULE_LENGTH = 70;
-
-bool StartsWithRuleLine(const char* bytes, long length) {
-    if (length < static_cast<long>(RULE_LENGTH) + 1) return false;
-    for (std::size_t i = 0; i < RULE_LENGTH; ++i) {
-        if (bytes[i] != '=') return false;
-    }
-    const char after = bytes[RULE_LENGTH];
-    return after == '\n' ||
-           (after == '\r' && length > static_cast<long>(RULE_LENGTH) + 1 && bytes[RULE_LENGTH + 1] == '\n');
-}
 
 // The reason a path cannot be read as an input, or "".
 std::string InputProblem(const NativeString& path) {
@@ -63,15 +51,17 @@ int UsageError(const std::string& text) {
 std::string Quoted(const NativeString& path) { return "'" + ToDisplay(path) + "'"; }
 
 bool RefuseToReplace(const NativeString& path) {
-    const FileState state = InspectFile(path);
-    if (state.kind != FileKind::REGULAR || state.size == 0) return false;
-    char start[RULE_LENGTH + 2];
-    const long length = ReadFileStart(path, start, sizeof start);
-    // A file the host cannot read is left to the library, which cannot open
-    // it for writing either, or may.
-    if (length < 0 || StartsWithRuleLine(start, length)) return false;
-    PrintHostMessage(Quoted(path) + " exists and is not a report; use --force to replace it");
-    return true;
+    const ExistingFileVerdict verdict = JudgeExistingFile(path);
+    if (verdict.kind == ExistingFile::NOT_A_REPORT) {
+        PrintHostMessage(Quoted(path) + " exists and is not a report; use --force to replace it");
+        return true;
+    }
+    if (verdict.kind == ExistingFile::UNREADABLE) {
+        PrintHostMessage(Quoted(path) + " exists and cannot be read to tell whether it is a report (" +
+                         ErrorText(verdict.error) + "); use --force to replace it");
+        return true;
+    }
+    return false;
 }
 
 void PrintFailureReason(const NativeString& input, const NativeString& report) {

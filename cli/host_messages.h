@@ -22,8 +22,8 @@ int UsageError(const std::string& text);
 // The path between single quotes, as the messages show it.
 std::string Quoted(const NativeString& path);
 
-// True when replacing path would lose data: it is a regular file that is
-// neither empty nor a report (whose first line is the report's rule line).
+// True when replacing path might lose data: it is a regular file that is
+// neither empty nor a whole report, or one that cannot be read to tell.
 // Prints the refusal when it returns true.
 bool RefuseToReplace(const NativeString& path);
 

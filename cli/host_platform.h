@@ -5,6 +5,7 @@
 #define TEXTFILECHECK_CLI_HOST_PLATFORM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -70,8 +71,14 @@ struct FileState {
     int error;       // errno of a failed look-up other than "no such file"
 };
 FileState InspectFile(const NativeString& path);
-// Reads up to capacity bytes from the start of the file; -1 when it cannot.
-long ReadFileStart(const NativeString& path, char* buffer, std::size_t capacity);
+// The first and the last bytes of a regular file, read through one opening.
+struct FileEnds {
+    std::string head;    // the first min(size, count) bytes
+    std::string tail;    // the last min(size, count) bytes
+    std::uint64_t size;  // the size when it was opened
+};
+// Reads count bytes from each end of the file; 0 or the errno of the failure.
+int ReadFileEnds(const NativeString& path, std::size_t count, FileEnds& ends);
 // True when both paths name the same existing file.
 bool IsSameFile(const NativeString& first, const NativeString& second);
 // True when path names the file, pipe or device that standard output writes to.

@@ -136,18 +136,41 @@ FileState InspectFile(const NativeString& path) {
     return FileState{FileKind::OTHER, 0, 0};
 }
 
-long ReadFileStart(const NativeString& path, char* buffer, std::size_t capacity) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return -1;
+namespace {
+
+// Reads exactly size bytes at offset, or fewer at the end of the file.
+int ReadAt(int descriptor, std::uint64_t offset, std::size_t size, std::string& bytes) {
+    bytes.assign(size, '\0');
     std::size_t filled = 0;
-    while (filled < capacity) {
-        const ssize_t got = read(descriptor, buffer + filled, capacity - filled);
+    while (filled < size) {
+        const ssize_t got = pread(descriptor, &bytes[filled], size - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) return errno;
+        if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
+    return 0;
+}
+
+}  // namespace
+
+int ReadFileEnds(const NativeString& path, std::size_t count, FileEnds& ends) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) return errno;
+    struct stat status;
+    int error = fstat(descriptor, &status) != 0 ? errno : 0;
+    if (error == 0) {
+        ends.size = static_cast<std::uint64_t>(status.st_size);
+        const std::size_t length = ends.size < count ? static_cast<std::size_t>(ends.size) : count;
+        error = ReadAt(descriptor, 0, length, ends.head);
+        if (error == 0) error = ReadAt(descriptor, ends.size - length, length, ends.tail);
+        // A file that shrank while it was read has ends of no one size,
+        // which match no report.
+        if (error == 0 && (ends.head.size() != length || ends.tail.size() != length)) ends.head.clear();
+    }
     close(descriptor);
-    return static_cast<long>(filled);
+    return error;
 }
 
 bool IsSameFile(const NativeString& first, const NativeString& second) {

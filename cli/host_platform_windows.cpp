@@ -100,12 +100,27 @@ FileState InspectFile(const NativeString& path) {
     return FileState{FileKind::OTHER, 0, 0};
 }
 
-long ReadFileStart(const NativeString& path, char* buffer, std::size_t capacity) {
+int ReadFileEnds(const NativeString& path, std::size_t count, FileEnds& ends) {
     std::FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr) return -1;
-    const std::size_t got = std::fread(buffer, 1, capacity, file);
+    if (file == nullptr) return errno;
+    int error = 0;
+    if (_fseeki64(file, 0, SEEK_END) != 0) error = errno;
+    const long long size = error == 0 ? _ftelli64(file) : -1;
+    if (error == 0 && size < 0) error = errno;
+    if (error == 0) {
+        ends.size = static_cast<std::uint64_t>(size);
+        const std::size_t length = ends.size < count ? static_cast<std::size_t>(ends.size) : count;
+        ends.head.assign(length, '\0');
+        ends.tail.assign(length, '\0');
+        if (_fseeki64(file, 0, SEEK_SET) != 0 || std::fread(&ends.head[0], 1, length, file) != length ||
+            _fseeki64(file, size - static_cast<long long>(length), SEEK_SET) != 0 ||
+            std::fread(&ends.tail[0], 1, length, file) != length) {
+            error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+            ends.head.clear();  // cut short: no report
+        }
+    }
     std::fclose(file);
-    return static_cast<long>(got);
+    return error;
 }
 
 namespace {

@@ -8,7 +8,9 @@ failed call.
 Usage: host_test.py PROGRAM GOLDEN_DIR VERSION
 Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
 cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows PROGRAM,
-whose console lines and reports end in CR LF and whose paths differ.
+whose console lines and reports end in CR LF and whose paths differ;
+TEXTFILECHECK_LIBRARY, the shared library PROGRAM loads (Linux), which rows
+run as another user get a copy of.
 """
 import os
 import re
@@ -19,6 +21,7 @@ import tempfile
 
 PROGRAM, GOLDEN, VERSION = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
 RUNNER = os.environ.get("TEXTFILECHECK_RUNNER", "").split()
+LIBRARY = os.environ.get("TEXTFILECHECK_LIBRARY")
 WINDOWS = os.environ.get("TEXTFILECHECK_WINDOWS") == "1"
 NATIVE = not RUNNER  # descriptors reach the program itself, not an emulator
 TRY = "Try 'textfilecheck --help' for more information.\n"
@@ -45,13 +48,13 @@ def without_file_line(report):
 
 
 class Run:
-    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=()):
+    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=(), program=None):
         def close_descriptors():
             for descriptor in close:
                 os.close(descriptor)
 
         out = open(stdout_file, "wb") if stdout_file else subprocess.PIPE
-        completed = subprocess.run(list(prefix) + RUNNER + [PROGRAM] + list(args), input=stdin, stdout=out,
+        completed = subprocess.run(list(prefix) + RUNNER + [program or PROGRAM] + list(args), input=stdin, stdout=out,
                                    stderr=subprocess.PIPE, cwd=WORK, timeout=120,
                                    preexec_fn=close_descriptors if close else None)
         if stdout_file:
@@ -101,9 +104,33 @@ def console(input_name, report_name):
             f"Analysis complete!\nReport saved to: {report_name}\n")
 
 
+class OtherUser:
+    """Runs the program as the user nobody when the test runs as root (root
+    may read anything), else as the user running the test. nobody cannot
+    enter a checkout or build folder that only its owner may enter, so it
+    runs a copy of the program and its library in the work folder."""
+
+    def __init__(self):
+        self.prefix, self.program = [], None
+        if os.geteuid() != 0:
+            return
+        self.prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        copies = os.path.join(WORK, "bin")
+        os.mkdir(copies)
+        self.program = shutil.copy2(PROGRAM, copies)
+        if LIBRARY:
+            shutil.copy2(LIBRARY, copies)
+            self.prefix += ["env", "LD_LIBRARY_PATH=" + copies]
+
+    def run(self, args, **options):
+        return Run(args, prefix=self.prefix, program=self.program, **options)
+
+
 WORK = tempfile.mkdtemp()
 try:
+    # Other users enter the work folder, wherever the checkout is.
     os.chmod(WORK, 0o755)
+    OTHER = OtherUser()
     TEA, EMPTY = golden("tea.report"), golden("empty.report")
     fresh("tea.txt", read(os.path.join(GOLDEN, "tea.txt")))
     fresh("empty.txt", b"")
@@ -196,9 +223,52 @@ try:
     expect("two texts", Run(["tea.txt", "ch2.txt"]), 1, out="",
            err="textfilecheck: 'ch2.txt' exists and is not a report; use --force to replace it\n")
     check("two texts: the second is untouched", read(os.path.join(WORK, "ch2.txt")) == chapter)
-    fresh("nearly.txt", b"=" * 69 + b"\nnot quite a report\n")  # one equals sign short of a rule line
-    expect("a file that almost looks like a report", Run(["tea.txt", "nearly.txt"]), 1,
-           err_re=r"'nearly\.txt' exists and is not a report")
+    # An existing file is replaced without --force only when it is a whole
+    # report: its first and last lines each 70 equals signs, both ended by
+    # LF or both by CR LF. The boundaries of that rule, one row each.
+    rule, body = b"=" * 70, b"File: x\n\nBASIC STATISTICS:\n"
+    trap_rows = [
+        ("a first rule of 69", b"=" * 69 + b"\n" + body + rule + b"\n", False),
+        ("a first rule of 71", b"=" * 71 + b"\n" + body + rule + b"\n", False),
+        ("a last rule of 69", rule + b"\n" + body + b"=" * 69 + b"\n", False),
+        ("a last rule of 71", rule + b"\n" + body + b"=" * 71 + b"\n", False),
+        ("a first rule line alone (71 bytes)", rule + b"\n", False),
+        ("a report cut short", TEA[:-20], False),
+        ("CR-only line ends", rule + b"\r" + body.replace(b"\n", b"\r") + rule + b"\r", False),
+        ("CR LF first, LF last", rule + b"\r\n" + body + rule + b"\n", False),
+        ("a report with LF", rule + b"\n" + body + rule + b"\n", True),
+        ("a report with CR LF", rule + b"\r\n" + body.replace(b"\n", b"\r\n") + rule + b"\r\n", True),
+    ]
+    for name, content, replaced in trap_rows:
+        path = fresh("trap.txt", content)
+        run = Run(["tea.txt", "trap.txt"])
+        if replaced:
+            expect(f"trap: {name} is replaced", run, 0, err="")
+            check(f"trap: {name} is replaced: the report", read(path) == TEA)
+        else:
+            expect(f"trap: {name} is kept", run, 1, out="",
+                   err="textfilecheck: 'trap.txt' exists and is not a report; use --force to replace it\n")
+            check(f"trap: {name} is kept: untouched", read(path) == content)
+    if not WINDOWS:
+        # A file that cannot be read cannot be judged: refused with the reason.
+        # Root can read it, so for root its contents decide.
+        for name, content in [("a text", chapter), ("a report", TEA)]:
+            path = fresh("writeonly.txt", content)
+            os.chmod(path, 0o222)
+            expect(f"trap: {name} that cannot be read is kept", OTHER.run([os.path.join(WORK, "tea.txt"), path]), 1,
+                   out="", err=f"textfilecheck: '{path}' exists and cannot be read to tell whether it is a report "
+                               "(Permission denied); use --force to replace it\n")
+            check(f"trap: {name} that cannot be read is kept: untouched", read(path) == content)
+            if os.geteuid() == 0:
+                run = Run(["tea.txt", "writeonly.txt"])
+                if content == TEA:
+                    expect(f"trap: {name} in mode 0222 as root is replaced", run, 0, err="")
+                    check(f"trap: {name} in mode 0222 as root: the report, the mode kept",
+                          read(path) == TEA and os.stat(path).st_mode & 0o777 == 0o222)
+                else:
+                    expect(f"trap: {name} in mode 0222 as root is kept", run, 1,
+                           err="textfilecheck: 'writeonly.txt' exists and is not a report; use --force to replace it\n")
+            os.remove(path)
     expect("two texts with --force", Run(["--force", "tea.txt", "ch2.txt"]), 0)
     check("two texts with --force: replaced", read(os.path.join(WORK, "ch2.txt")) == TEA)
     fresh("old.report", EMPTY)
@@ -258,13 +328,12 @@ try:
         expect(name, Run(args), 1, out="", err=message)
     if not WINDOWS:
         # Permission checks need an ordinary user: root may read anything.
-        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
         fresh("secret.txt", b"private\n")
         os.chmod(os.path.join(WORK, "secret.txt"), 0)
         os.mkdir(os.path.join(WORK, "locked"), 0o555)
-        expect("unreadable input", Run(["secret.txt", "/dev/null"], prefix=as_user), 1,
+        expect("unreadable input", OTHER.run(["secret.txt", "/dev/null"]), 1,
                err="Error: Cannot open file 'secret.txt'\ntextfilecheck: 'secret.txt': Permission denied\n")
-        expect("report in a folder without write permission", Run(["tea.txt", "locked/r"], prefix=as_user), 1,
+        expect("report in a folder without write permission", OTHER.run(["tea.txt", "locked/r"]), 1,
                err="Error: Cannot create output file 'locked/r'\ntextfilecheck: 'locked/r': Permission denied\n")
 
     # --- Many inputs with -d: reports equal to single calls, lines in input order.
