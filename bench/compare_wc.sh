@@ -13,8 +13,9 @@
 #   -b BINARY        program to time (default: build/cli/textfilecheck under the
 #                    repository root, i.e. this script's folder/..)
 #   --before BINARY  also time this build (an earlier one, say) with
-#                    TEXTFILECHECK_THREADS=1 in every round, last, so that a
-#                    change is measured before and after in one run
+#                    TEXTFILECHECK_THREADS=1 and with TEXTFILECHECK_THREADS=auto
+#                    in every round, last, so that a change is measured before
+#                    and after in one run
 #   --cpu N          run every command that uses one processor (the program
 #                    on one thread, both wc, the fgets floor, --before) on
 #                    processor N only, so that they are compared on the same
@@ -142,6 +143,7 @@ commands = [
 ]
 if before:
     commands.append(("before (1 thread)", [before, path, report], env_with(TEXTFILECHECK_THREADS="1"), True))
+    commands.append(("before (auto)", [before, path, report], env_with(TEXTFILECHECK_THREADS="auto"), False))
 REFERENCE = 3  # LC_ALL=C.UTF-8 wc -lwc
 
 def pin_to_cpu():
@@ -196,6 +198,8 @@ print("summary: time ratios against LC_ALL=C.UTF-8 wc -lwc: one thread %.3f, "
 if before:
     print("summary: one thread against LC_ALL=C.UTF-8 wc -lwc: %.3f before, %.3f now"
           % (med[6] / med[REFERENCE], med[0] / med[REFERENCE]))
+    print("summary: all processors against LC_ALL=C.UTF-8 wc -lwc: %.3f before, %.3f now"
+          % (med[7] / med[REFERENCE], med[2] / med[REFERENCE]))
 if min_speedup:
     need = float(min_speedup)
     speedup = med[REFERENCE] / med[0]

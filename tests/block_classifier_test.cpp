@@ -10,14 +10,16 @@
 #include "scan/block_classifier.h"
 #include "scan/character_classes.h"
 #include "scan/counted_marks.h"
+#include "scan/scanner_table.h"
 
 namespace textfilecheck {
 namespace {
 
-std::vector<NamedClassifier> Classifiers() {
-    NamedClassifier list[MAX_CLASSIFIERS];
-    const std::size_t count = RunnableClassifiers(list);
-    return std::vector<NamedClassifier>(list, list + count);
+// The classifiers of every scanner record this processor runs.
+std::vector<const Scanner*> Scanners() {
+    const Scanner* list[MAX_SCANNERS];
+    const std::size_t count = RunnableScanners(list);
+    return std::vector<const Scanner*>(list, list + count);
 }
 
 // The masks of bytes, padded with spaces to whole groups.
@@ -38,12 +40,12 @@ std::string EveryByteValue() {
     return bytes;
 }
 
-class EveryClassifier : public ::testing::TestWithParam<NamedClassifier> {};
+class EveryClassifier : public ::testing::TestWithParam<const Scanner*> {};
 
 // Each byte value on its own, against what the classes say it is: a word
 // byte unless it is whitespace, NUL or one of the counted marks.
 TEST_P(EveryClassifier, ClassifiesEveryByteValueByDefinition) {
-    const std::vector<ClassMasks> masks = Classify(GetParam().classify, EveryByteValue());
+    const std::vector<ClassMasks> masks = Classify(GetParam()->classify, EveryByteValue());
     ASSERT_EQ(masks.size(), 4u);
     for (int value = 0; value < 256; ++value) {
         const auto byte = static_cast<unsigned char>(value);
@@ -85,7 +87,7 @@ TEST_P(EveryClassifier, GivesTheReferenceMasksOnMixedPieces) {
         SCOPED_TRACE("offset " + std::to_string(offset));
         const std::string bytes = pieces.substr(offset);
         const std::vector<ClassMasks> reference = Classify(ClassifyBlockPortable, bytes);
-        const std::vector<ClassMasks> masks = Classify(GetParam().classify, bytes);
+        const std::vector<ClassMasks> masks = Classify(GetParam()->classify, bytes);
         ASSERT_EQ(masks.size(), reference.size());
         for (std::size_t group = 0; group < masks.size(); ++group) {
             SCOPED_TRACE("group " + std::to_string(group));
@@ -99,23 +101,41 @@ TEST_P(EveryClassifier, GivesTheReferenceMasksOnMixedPieces) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Classifiers, EveryClassifier, ::testing::ValuesIn(Classifiers()),
-                         [](const ::testing::TestParamInfo<NamedClassifier>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Classifiers, EveryClassifier, ::testing::ValuesIn(Scanners()),
+                         [](const ::testing::TestParamInfo<const Scanner*>& info) {
+                             return std::string(info.param->name);
                          });
 
-// The build holds the vector classifier its target promises, so that the
-// tests above do not pass by testing the portable one alone.
-TEST(BlockClassifiers, IncludeTheTargetsVectorClassifier) {
-    const std::vector<NamedClassifier> list = Classifiers();
+// The build holds the vector records its target promises, so that the
+// tests above do not pass by testing the portable one alone, and a call
+// takes the fastest of them.
+TEST(ScannerTable, HoldsTheTargetsVectorRecords) {
+    const std::vector<const Scanner*> list = Scanners();
     ASSERT_FALSE(list.empty());
-    EXPECT_STREQ(list.front().name, "portable");
-#if defined(TEXTFILECHECK_HAS_SSE2_CLASSIFIER)
-    EXPECT_STREQ(list[1].name, "sse2");
-#elif defined(TEXTFILECHECK_HAS_NEON_CLASSIFIER)
-    EXPECT_STREQ(list.back().name, "neon");
+    EXPECT_STREQ(list.front()->name, "portable");
+#if defined(TEXTFILECHECK_HAS_SSE2_SCANNER)
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_STREQ(list[1]->name, "sse2");
+#elif defined(TEXTFILECHECK_HAS_NEON_SCANNER)
+    EXPECT_STREQ(list.back()->name, "neon");
 #endif
-    EXPECT_EQ(FastestClassifier(), list.back().classify);
+#if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
+    if (ProcessorRunsAvx2()) {
+        EXPECT_STREQ(list.back()->name, "avx2");
+    }
+#endif
+    EXPECT_EQ(&ScannerForThisProcessor(), list.back());
+}
+
+// Tests and the benchmark choose a record by name: every runnable one is
+// found, and no other.
+TEST(ScannerTable, FindsEachRunnableRecordByName) {
+    for (const Scanner* scanner : Scanners()) EXPECT_EQ(FindScanner(scanner->name), scanner);
+    EXPECT_EQ(FindScanner("mmx"), nullptr);
+    EXPECT_EQ(FindScanner(""), nullptr);
+#if !defined(TEXTFILECHECK_HAS_NEON_SCANNER)
+    EXPECT_EQ(FindScanner("neon"), nullptr);
+#endif
 }
 
 }  // namespace

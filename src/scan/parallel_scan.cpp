@@ -9,7 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include "scan/block_scan.h"
+#include "scan/finish_scan.h"
+#include "scan/scan_blocks.h"
+#include "scan/word_sink.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -52,7 +54,8 @@ struct SegmentJob {
     WorkerBlock* block;
     const WordIndex* table;        // the second pass's fixed index
     const ListedText* tableTexts;  // and the texts of its list
-    bool whole;                    // the first pass read the segment to its end
+    const Scanner* scanner;
+    bool whole;  // the first pass read the segment to its end
     bool failed;
 };
 
@@ -69,7 +72,8 @@ void ListFirstWords(SegmentJob& job) {
     const WordIndex index{block.firstPassIndex, FIRST_PASS_INDEX_BITS};
     ClearWordTable(index, block.list);
     job.whole = ScanBlocks(block.reader, block.scratch, block.counts,
-                           WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr}, SINGLE_BYTES_ONLY);
+                           WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr}, SINGLE_BYTES_ONLY,
+                           *job.scanner);
     job.failed = block.reader.failed;
 }
 
@@ -81,7 +85,8 @@ void CountWithTable(SegmentJob& job) {
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
     ScanBlocks(block.reader, block.scratch, block.counts,
-               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts}, SINGLE_BYTES_ONLY);
+               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts}, SINGLE_BYTES_ONLY,
+               *job.scanner);
     job.failed = block.reader.failed;
 }
 
@@ -178,12 +183,12 @@ unsigned ThreadsFor(std::uint64_t size, unsigned cap, std::uint64_t minimumSegme
 }
 
 bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
-                    std::uint64_t minimumSegment, bool* readFailed) {
+                    std::uint64_t minimumSegment, const Scanner& scanner, bool* readFailed) {
     *readFailed = false;
 #if defined(_WIN32)
     // Windows reads text files in text mode, which turns CR LF into LF: the
     // bytes of the file are not the bytes of the stream. One pass there.
-    (void)input, (void)stats, (void)workspace, (void)threads, (void)minimumSegment;
+    (void)input, (void)stats, (void)workspace, (void)threads, (void)minimumSegment, (void)scanner;
     return false;
 #else
     const int descriptor = fileno(input);
@@ -216,7 +221,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
             jobs[used - 1].segment.end = segments[count - 1].end;
             break;
         }
-        jobs[used] = SegmentJob{descriptor, segments[segment], blocks[used], nullptr, nullptr, false, false};
+        jobs[used] = SegmentJob{descriptor, segments[segment], blocks[used], nullptr, nullptr, &scanner, false, false};
         running[used] = &jobs[used];
         ++used;
     }
@@ -264,9 +269,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
 
     // After a read error the record holds what the segments read, as after
     // one pass; the call reports the error and no figures.
-    AddCounts(workspace.counts, stats);
-    StoreWordList(workspace.list, stats);
-    FinishScan(workspace.counts, stats);
+    FinishScan(workspace.counts, workspace.list, stats);
     return true;
 #endif
 }

@@ -74,20 +74,20 @@ struct alignas(32) ListedText {
 };
 static_assert(sizeof(ListedText) == 8 * ENTRY_PER_SLOT, "a text is 8 bytes per step of an entry");
 
-TEXTFILECHECK_BIT_INLINE const ListedText& TextAt(const ListedText* texts, unsigned entry) {
+TEXTFILECHECK_INLINE const ListedText& TextAt(const ListedText* texts, unsigned entry) {
     return *reinterpret_cast<const ListedText*>(reinterpret_cast<const char*>(texts) + std::size_t{entry} * 8);
 }
 
-TEXTFILECHECK_BIT_INLINE ListedText& TextAt(ListedText* texts, unsigned entry) {
+TEXTFILECHECK_INLINE ListedText& TextAt(ListedText* texts, unsigned entry) {
     return *reinterpret_cast<ListedText*>(reinterpret_cast<char*>(texts) + std::size_t{entry} * 8);
 }
 
-TEXTFILECHECK_BIT_INLINE Count& CountAt(Count* counts, unsigned entry) {
+TEXTFILECHECK_INLINE Count& CountAt(Count* counts, unsigned entry) {
     static_assert(sizeof(Count) == 2 * ENTRY_PER_SLOT, "a count is 2 bytes per step of an entry");
     return *reinterpret_cast<Count*>(reinterpret_cast<char*>(counts) + std::size_t{entry} * 2);
 }
 
-TEXTFILECHECK_BIT_INLINE bool SameText(const ListedText& listed, const StoredText& text) {
+TEXTFILECHECK_INLINE bool SameText(const ListedText& listed, const StoredText& text) {
     return ((listed.first ^ text.first) | (listed.second ^ text.second) | (listed.last ^ text.last)) == 0;
 }
 
@@ -115,14 +115,14 @@ void ClearWordTable(const WordIndex& index, WordList& list);
 // bits of the product depend on every bit of the two words. Words that
 // differ only past their sixteenth character (rare, as few words are that
 // long) share a first entry and are told apart by the search past it.
-TEXTFILECHECK_BIT_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, int bits) {
+TEXTFILECHECK_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, int bits) {
     // first + 8 * second is one address computation (lea); the shift keeps
     // texts whose two halves trade places apart.
     const std::uint64_t hash = (first + (second << 3)) * 0x9E3779B97F4A7C15u;
     return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
-TEXTFILECHECK_BIT_INLINE std::size_t FirstProbe(const StoredText& text, int bits) {
+TEXTFILECHECK_INLINE std::size_t FirstProbe(const StoredText& text, int bits) {
     return FirstProbe(text.first, text.second, bits);
 }
 
@@ -146,7 +146,7 @@ void CountListedWord(WordIndex index, const ListedText* texts, Count* counts, co
 //     if (SameText(texts[slot], text)) ++counts[slot]; else ...
 // While the list may grow, a word the first entry does not hold goes the
 // slow way: it may be new.
-TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list, const StoredText& text) {
+TEXTFILECHECK_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list, const StoredText& text) {
     const unsigned entry = index.entries[FirstProbe(text, index.bits)];
     const bool same = SameText(TextAt(list.texts, entry), text);
     CountAt(list.counts, entry) += static_cast<Count>(same);
@@ -164,8 +164,8 @@ TEXTFILECHECK_BIT_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& l
 // already compared with the row at its first entry, whichever way (same: 1
 // for the row's word, 0 for any other), and returns true when the word
 // needs the whole search.
-TEXTFILECHECK_BIT_INLINE bool CountComparedAtFirstEntry(const ListedText& listed, unsigned entry, Count* counts,
-                                                        unsigned same) {
+TEXTFILECHECK_INLINE bool CountComparedAtFirstEntry(const ListedText& listed, unsigned entry, Count* counts,
+                                                    unsigned same) {
     CountAt(counts, entry) += same;
     // The flag masked to 0 when the row holds the word: one test for both.
     return (listed.probedPast & (same - 1u)) != 0;
@@ -173,8 +173,8 @@ TEXTFILECHECK_BIT_INLINE bool CountComparedAtFirstEntry(const ListedText& listed
 
 // The whole straight path: the caller has worked out the text's first
 // probe, position, in an index of WORD_INDEX_BITS.
-TEXTFILECHECK_BIT_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const ListedText* texts,
-                                                Count* counts, const StoredText& text) {
+TEXTFILECHECK_INLINE bool CountListedWordAt(WordIndex index, std::size_t position, const ListedText* texts,
+                                            Count* counts, const StoredText& text) {
     const unsigned entry = index.entries[position];
     const ListedText& listed = TextAt(texts, entry);
     return CountComparedAtFirstEntry(listed, entry, counts, static_cast<unsigned>(SameText(listed, text)));

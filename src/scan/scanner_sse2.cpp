@@ -2,7 +2,7 @@
 // class from byte compares and unsigned range tests.
 #include "scan/block_classifier.h"
 
-#if defined(TEXTFILECHECK_HAS_SSE2_CLASSIFIER)
+#if defined(TEXTFILECHECK_HAS_SSE2_SCANNER)
 
 #include <emmintrin.h>
 

@@ -1,8 +1,12 @@
-// The reference classifier: every byte's classes from one table of 256
-// entries built from the byte classes, one byte at a time.
+// The portable scanner: the reference classifier, every byte's classes
+// from one table of 256 entries built from the byte classes, one byte at a
+// time; and the block scan in portable code, which the SSE2 and NEON
+// records share.
 #include <array>
 
 #include "scan/block_classifier.h"
+#include "scan/block_scan_body.h"
+#include "scan/block_scanner.h"
 #include "scan/character_classes.h"
 
 namespace textfilecheck {
@@ -55,6 +59,11 @@ void ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, Class
         }
         masks[group] = result;
     }
+}
+
+std::size_t ScanBlockPortable(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
+                              BlockScratch& scratch, ScanCounts& counts, const WordSink& sink, BytePairCounts* pairs) {
+    return ScanBlockBody<TextsAsWords>(bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 
 }  // namespace textfilecheck

@@ -2,7 +2,7 @@
 // categories from two tbl look-ups by nibble (nibble_classes.h).
 #include "scan/block_classifier.h"
 
-#if defined(TEXTFILECHECK_HAS_NEON_CLASSIFIER)
+#if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
 
 #include <arm_neon.h>
 

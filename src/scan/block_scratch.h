@@ -1,0 +1,58 @@
+// The working memory of one block's scan: the class masks and the masks and
+// lists made from them, the per-block byte tables and the batch of words
+// that the word loops count together.
+#ifndef TEXTFILECHECK_SCAN_BLOCK_SCRATCH_H
+#define TEXTFILECHECK_SCAN_BLOCK_SCRATCH_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scan/block_classifier.h"
+#include "scan/byte_histogram.h"
+#include "scan/piece_reader.h"
+
+namespace textfilecheck {
+
+// Word lengths that the word loops note one byte each (below 64, so that
+// they fold into the bits of one word).
+constexpr std::size_t SEEN_LENGTHS = 64;
+
+// Plain words whose texts are known, waiting to be counted through a fixed
+// list, and the words put aside to be counted after them. A batch holds the
+// words of 8 groups of 64 bytes. A batched word takes 32 bytes, so that the
+// AVX2 block scan writes its text with one 32-byte store.
+constexpr std::size_t WORD_BATCH_SIZE = 256;
+struct alignas(32) BatchedWord {
+    std::uint64_t first;  // the stored text, as in StoredText
+    std::uint64_t second;
+    std::uint32_t last;
+    std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
+};
+struct WordBatch {
+    BatchedWord words[WORD_BATCH_SIZE];
+    std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
+};
+
+struct BlockScratch {
+    ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
+    std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
+    std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
+    std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
+    std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
+    std::uint64_t startBits[BLOCK_GROUPS + 3];    // one bit at each word run's first byte
+    std::uint16_t pieceEnds[BLOCK_CAPACITY];
+    std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];  // the start bits listed, while filling
+    // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
+    // one store per word, turned into the longest and shortest at its end.
+    unsigned char seenLengths[SEEN_LENGTHS];
+    // The block's examined bytes by value, when it counts them one by one:
+    // 32-bit counts, as a block is far shorter than 2^32 bytes, so that the
+    // tables take 4 KiB of the nearest cache beside the word index rather
+    // than 8. They are added to ScanCounts::bytes at the block's end.
+    ByteTables byteCounts;
+    WordBatch batch;
+};
+
+}  // namespace textfilecheck
+
+#endif

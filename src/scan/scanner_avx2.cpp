@@ -1,0 +1,162 @@
+// The AVX2 scanner, chosen at run time. Its classifier takes thirty-two
+// bytes per step, every byte's categories from two vpshufb look-ups by
+// nibble (nibble_classes.h); its block scan is the portable one built for
+// AVX2 and the bit instructions, with the batched words cut and compared as
+// 32-byte vectors. Only the functions of this file are built for AVX2; the
+// library as a whole stays at the x86-64 baseline.
+#include "scan/block_classifier.h"
+#include "scan/instruction_sets.h"
+
+#if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "scan/block_scan_body.h"
+#include "scan/block_scanner.h"
+#include "scan/nibble_classes.h"
+
+namespace textfilecheck {
+
+namespace {
+
+#define TEXTFILECHECK_AVX2 __attribute__((target("avx2")))
+
+TEXTFILECHECK_AVX2 inline __m256i NibbleTable(const std::array<std::uint8_t, 16>& table) {
+    const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data()));
+    return _mm256_broadcastsi128_si256(half);
+}
+
+TEXTFILECHECK_AVX2 inline std::uint64_t Bits(__m256i mask) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+TEXTFILECHECK_AVX2 inline __m256i Equal(__m256i bytes, unsigned char value) {
+    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(value)));
+}
+
+}  // namespace
+
+TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+    const __m256i highTable = NibbleTable(HIGH_NIBBLE_CATEGORIES);
+    const __m256i lowTable = NibbleTable(LOW_NIBBLE_CATEGORIES);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i separators = _mm256_set1_epi8(static_cast<char>(SEPARATOR_CATEGORIES));
+    const __m256i invisibles = _mm256_set1_epi8(static_cast<char>(INVISIBLE_CATEGORIES));
+    for (std::size_t group = 0; group < groups; ++group) {
+        ClassMasks result{0, 0, 0, 0, 0, 0};
+        for (unsigned part = 0; part < 2; ++part) {
+            const __m256i chunk =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + group * GROUP_BYTES + 32 * part));
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(chunk, 4), nibble);
+            const __m256i low = _mm256_and_si256(chunk, nibble);
+            const __m256i categories =
+                _mm256_and_si256(_mm256_shuffle_epi8(highTable, high), _mm256_shuffle_epi8(lowTable, low));
+            const unsigned shift = 32 * part;
+            const __m256i word = _mm256_cmpeq_epi8(_mm256_and_si256(categories, separators), zero);
+            const __m256i visible = _mm256_cmpeq_epi8(_mm256_and_si256(categories, invisibles), zero);
+            result.word |= Bits(word) << shift;
+            result.other |= Bits(_mm256_cmpeq_epi8(categories, zero)) << shift;
+            result.apostrophe |= Bits(Equal(chunk, '\'')) << shift;
+            result.newline |= Bits(Equal(chunk, '\n')) << shift;
+            result.visible |= Bits(visible) << shift;
+            result.nul |= Bits(_mm256_cmpeq_epi8(chunk, zero)) << shift;
+        }
+        masks[group] = result;
+    }
+}
+
+namespace {
+
+// For each length a plain word can have, the bytes of its 32 that its
+// stored text keeps: ones for the first min(length, MAX_WORD_LENGTH).
+struct alignas(32) KeepVector {
+    unsigned char bytes[32];
+};
+
+constexpr std::array<KeepVector, BITS_FROM_WIDTH> MakeKeepVectors() {
+    std::array<KeepVector, BITS_FROM_WIDTH> vectors{};
+    for (std::size_t length = 0; length < BITS_FROM_WIDTH; ++length)
+        for (std::size_t byte = 0; byte < std::min(length, static_cast<std::size_t>(MAX_WORD_LENGTH)); ++byte)
+            vectors[length].bytes[byte] = 0xFF;
+    return vectors;
+}
+
+constexpr auto KEEP_VECTORS = MakeKeepVectors();
+
+// The compiler's own vector of 32 bytes, which the scan built for AVX2
+// keeps in one register.
+using TextVector = std::uint64_t __attribute__((vector_size(32)));
+
+// CountBatch for the scan built for AVX2, where a batched word and a listed
+// text are each one 32-byte vector (their stored texts in the first
+// STORED_TEXT_SIZE bytes): one load, one exclusive or and one test compare
+// them, where the words take three loads, three exclusive ors and two ors.
+// A function of its own, built for AVX2 and called once a batch, as the
+// AVX2 instructions cannot be inlined into the templates of the scan.
+__attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(const BatchedWord* begin,
+                                                                              const BatchedWord* end,
+                                                                              const WordSink& sink) {
+    static_assert(STORED_TEXT_SIZE == 5 * 4, "the stored text is five of the vector's eight 32-bit parts");
+    const WordIndex index = sink.index;
+    const ListedText* const texts = sink.texts;
+    Count* const wordCounts = sink.counts;
+    const __m256i storedBytes = _mm256_setr_epi32(-1, -1, -1, -1, -1, 0, 0, 0);
+    for (const BatchedWord* word = begin; word != end; ++word) {
+        // As CountListedWordAt, with the texts compared as vectors.
+        const unsigned entry = index.entries[FirstProbe(word->first, word->second, WORD_INDEX_BITS)];
+        const ListedText& listed = TextAt(texts, entry);
+        const __m256i difference = _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(word)),
+                                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&listed)));
+        const auto same = static_cast<unsigned>(_mm256_testz_si256(difference, storedBytes));
+        if (CountComparedAtFirstEntry(listed, entry, wordCounts, same)) CountBatchedWordPastFirstEntry(*word, sink);
+    }
+}
+
+// TextsAsWords for the scan built for AVX2: the text as one 32-byte vector,
+// laid out as a BatchedWord, cut with one load, one or, one and and one
+// store, where the words take three of each and the three masks' address,
+// and counted by CountBatchAvx2.
+struct TextsAsVectors {
+    static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
+        static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
+        static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");
+        constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
+        TextVector raw;
+        std::memcpy(&raw, word, sizeof raw);
+        TextVector keep;
+        std::memcpy(&keep, KEEP_VECTORS[length].bytes, sizeof keep);
+        const TextVector stored = (raw | LOWER_CASE_BITS) & keep;
+        std::memcpy(&into, &stored, sizeof into);
+    }
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
+                                                const WordSink& sink) {
+        CountBatchAvx2(begin, end, sink);
+    }
+};
+
+}  // namespace
+
+// The block scan built for the processors that have AVX2 (and with them the
+// bit instructions popcnt, tzcnt, blsr and the shifts of BMI2): the scanner
+// table picks it only where the processor has them.
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::size_t ScanBlockAvx2(const unsigned char* bytes,
+                                                                          std::size_t length, bool last,
+                                                                          BlockClassifier classify,
+                                                                          BlockScratch& scratch, ScanCounts& counts,
+                                                                          const WordSink& sink, BytePairCounts* pairs) {
+    return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink, pairs);
+}
+
+bool ProcessorRunsAvx2() {
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0 &&
+           __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0;
+}
+
+}  // namespace textfilecheck
+
+#endif

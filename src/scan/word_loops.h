@@ -1,0 +1,205 @@
+// The word loops of a block: while the list may grow, words one at a time
+// in text order; once it is fixed, in batches whose look-ups overlap.
+#ifndef TEXTFILECHECK_SCAN_WORD_LOOPS_H
+#define TEXTFILECHECK_SCAN_WORD_LOOPS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "scan/bit_helpers.h"
+#include "scan/block_scratch.h"
+#include "scan/character_classes.h"
+#include "scan/scan_counts.h"
+#include "scan/stored_text.h"
+#include "scan/word_runs.h"
+#include "scan/word_sink.h"
+#include "scan/word_table.h"
+
+namespace textfilecheck {
+
+// Counts a word's text the whole way, out of line.
+template <WordMode MODE>
+void CountText(const WordSink& sink, const StoredText& text) {
+    if (MODE == WordMode::Fill || MODE == WordMode::FirstWords) CountWord(sink.index, *sink.list, text);
+    if (MODE == WordMode::Count) CountListedWord(sink.index, sink.texts, sink.counts, text);
+}
+
+// A plain word (see PlainWordText) counted the whole way, out of line: the
+// way of the words that the first entry of the index does not settle. The
+// word loop calls it with as few arguments as can be, so that its own
+// values stay in registers.
+template <WordMode MODE>
+TEXTFILECHECK_OUT_OF_LINE void CountPlainWordPastFirstEntry(const unsigned char* word, std::size_t length,
+                                                            const WordSink& sink) {
+    CountText<MODE>(sink, PlainWordText(word, length));
+}
+
+// A word that holds "other" bytes, or is longer than one mask window: the
+// others store nothing, so its text is gathered byte by byte. A word of
+// "other" bytes only has length 0: it counts as a word and nothing more.
+// Returns the word's length. Out of line, like the look-up past the first
+// entry: about one word in a hundred comes here, and inlined its loop and
+// text buffer would take registers from the word loop, which then spills.
+template <WordMode MODE>
+TEXTFILECHECK_OUT_OF_LINE Count CountMixedWord(const unsigned char* position, const unsigned char* end,
+                                               const WordSink& sink) {
+    char text[STORED_TEXT_SIZE] = {};
+    Count length = 0;
+    for (; position != end; ++position) {
+        const char stored = STORED_FORM[*position];
+        if (stored == 0) continue;
+        if (length < MAX_WORD_LENGTH) text[length] = stored;
+        ++length;
+    }
+    if (length != 0) CountText<MODE>(sink, LoadStoredText(text));
+    return length;
+}
+
+// A word that is not plain, counted the mixed way, its length measured
+// whole if it is long.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE void CountOtherWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
+                                         std::size_t shortLength, ScanCounts& counts, const WordSink& sink) {
+    const std::size_t length = shortLength == LONG_RUN ? LongRunLength(scratch.endBits, start) : shortLength;
+    CountMixedLength(CountMixedWord<MODE>(bytes + start, bytes + start + length, sink), scratch, counts);
+}
+
+// Words first to last of the block while the list may grow (Fill and
+// FirstWords); returns where it stopped: at last, or where the list filled
+// up. Words are listed in the order they come, so one at a time.
+//
+// The loop keeps few values live, so that few of them spill to the stack:
+// an offset into the list of starts, and the lengths of the words as one
+// byte each in seenLengths (one store, where the longest and the shortest
+// would take two compares and two moves), turned into the longest and
+// shortest word once at the end.
+template <WordMode MODE>
+TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                            std::size_t last, ScanCounts& counts, const WordSink& sink) {
+    static_assert(MODE != WordMode::Count, "a fixed list counts in batches (CountListedWords)");
+    // The sink's parts in locals, which the compiler keeps in registers.
+    WordIndex index = sink.index;
+    // Filling goes through the call's index, of WORD_INDEX_BITS: said as a
+    // constant, so that the hash's shifts are too.
+    if (MODE == WordMode::Fill) index.bits = WORD_INDEX_BITS;
+    WordList* const list = sink.list;
+    unsigned char* const seenLengths = scratch.seenLengths;
+    // The starts are walked by a negative offset from the last one, which
+    // counts up to 0: one value for both the position and the loop's end.
+    const std::uint16_t* const startsEnd = scratch.wordStarts + last;
+    auto offset = static_cast<std::ptrdiff_t>(first) - static_cast<std::ptrdiff_t>(last);
+    for (; offset != 0; ++offset) {
+        if (list->size == WORD_TABLE_CAPACITY) break;
+        const std::size_t start = startsEnd[offset];
+        const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
+        if (!IsPlainWord(scratch, start, length)) {
+            CountOtherWord<MODE>(bytes, scratch, start, length, counts, sink);
+            continue;
+        }
+        seenLengths[length] = 1;
+        if (CountWordAtFirstEntry(index, *list, PlainWordText(bytes + start, length)))
+            CountPlainWordPastFirstEntry<MODE>(bytes + start, length, sink);
+    }
+    TakeSeenLengths(scratch, counts);
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(last) + offset);
+}
+
+// Counting through a fixed list (Count) does not depend on the order of the
+// words, so it goes in batches: a first loop cuts the plain words of a
+// stretch of the block and stores their texts (BatchWord), and a second one
+// hashes and counts them (CountBatch). The second loop is short and the
+// look-ups of a whole batch, which wait on the nearest caches, are under way
+// at once instead of each one behind its word's cutting; hashing there
+// leaves the cutting loop the registers it needs. The rare words with
+// "other" bytes or longer than a mask window are put aside and counted after
+// the batch, so that the cutting loop calls nothing and keeps its values in
+// registers. The batch takes the words of
+// BATCH_GROUPS groups of the block at a time, from their start bits (a
+// group holds at most 32 word starts).
+constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
+
+// Cuts the word that starts at start: a plain word joins the batch with its
+// text, any other is put aside. TEXTS is how the batches handle texts
+// (TextsAsWords or TextsAsVectors below).
+template <class TEXTS>
+TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
+                                    BatchedWord*& batched, std::uint16_t*& asideEnd) {
+    const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
+    if (!IsPlainWord(scratch, start, length)) {
+        *asideEnd++ = static_cast<std::uint16_t>(start);
+        return;
+    }
+    scratch.seenLengths[length] = 1;
+    TEXTS::Cut(bytes + start, length, *batched++);
+}
+// A batched word that its first entry does not settle, counted the whole
+// way, out of line. It takes the word where it lies in the batch, so that
+// the counting loop keeps no copy of it in memory.
+void CountBatchedWordPastFirstEntry(const BatchedWord& word, const WordSink& sink);
+
+// Counts the batched words from begin to end.
+TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink) {
+    const WordIndex index = sink.index;
+    const ListedText* const texts = sink.texts;
+    Count* const wordCounts = sink.counts;
+    for (const BatchedWord* word = begin; word != end; ++word) {
+        const StoredText text{word->first, word->second, word->last};
+        if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
+            CountBatchedWordPastFirstEntry(*word, sink);
+    }
+}
+
+// How the batches cut a plain word's stored text from the block and count
+// it through the list: this portable way in three words, or TextsAsVectors.
+struct TextsAsWords {
+    // The stored text of the plain word of length bytes at word, into into.
+    static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
+        const StoredText stored = PlainWordText(word, length);
+        into.first = stored.first;
+        into.second = stored.second;
+        into.last = stored.last;
+    }
+    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
+                                                const WordSink& sink) {
+        textfilecheck::CountBatch(begin, end, sink);
+    }
+};
+
+// Counts the batch up to batched, then the words put aside up to asideEnd.
+template <class TEXTS>
+TEXTFILECHECK_INLINE void CountBatchAndAside(const unsigned char* bytes, BlockScratch& scratch,
+                                             const BatchedWord* batched, const std::uint16_t* asideEnd,
+                                             ScanCounts& counts, const WordSink& sink) {
+    TEXTS::CountBatch(scratch.batch.words, batched, sink);
+    for (const std::uint16_t* aside = scratch.batch.aside; aside != asideEnd; ++aside)
+        CountOtherWord<WordMode::Count>(bytes, scratch, *aside, RunLengthUpToLong(scratch.endBits, *aside), counts,
+                                        sink);
+}
+
+// The words of the block that start at from or behind it, counted through a
+// fixed list.
+template <class TEXTS>
+TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScratch& scratch, std::size_t from,
+                                           std::size_t complete, ScanCounts& counts, const WordSink& sink) {
+    const std::size_t groups = complete / GROUP_BYTES + 1;
+    // The first group's starts before from are left out, no other group's.
+    std::uint64_t kept = ~LowBitsBelow64(from % GROUP_BYTES);
+    for (std::size_t group = from / GROUP_BYTES; group < groups;) {
+        const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
+        BatchedWord* batched = scratch.batch.words;
+        std::uint16_t* asideEnd = scratch.batch.aside;
+        for (; group != stop; ++group) {
+            std::uint64_t starts = scratch.startBits[group] & kept;
+            kept = ~std::uint64_t{0};
+            for (; starts != 0; starts &= starts - 1)
+                BatchWord<TEXTS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
+        }
+        CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink);
+    }
+    TakeSeenLengths(scratch, counts);
+}
+
+}  // namespace textfilecheck
+
+#endif
