@@ -68,23 +68,7 @@ files="$cache/batch-$key"
 if [[ ! -f $files/.complete ]]; then
     rm -rf "$files"
     mkdir -p "$files/in"
-    python3 - "$source_text" "$files/in" "$count" <<'EOF'
-import os, random, sys
-source, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-with open(source, "rb") as f:
-    text = f.read()
-sizes = random.Random(20261222)
-at = 0
-for index in range(count):
-    size = sizes.randint(1000, 20000)
-    piece = text[at:at + size]
-    at += size
-    if len(piece) < size:  # start over at the beginning of the text
-        at = size - len(piece)
-        piece += text[:at]
-    with open(os.path.join(folder, f"f{index:05d}.txt"), "wb") as out:
-        out.write(piece)
-EOF
+    python3 "$script_dir/cut_files.py" "$source_text" "$files/in" "$count"
     touch "$files/.complete"
 fi
 cat "$files"/in/* >/dev/null

@@ -47,7 +47,6 @@ Exit status: 0 done (whatever the ratios), 2 usage error, 3 a command failed.
 import argparse
 import hashlib
 import os
-import random
 import shlex
 import shutil
 import statistics
@@ -55,6 +54,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from cut_files import cut_files
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(SCRIPT_DIR)
@@ -179,19 +180,7 @@ def small_files(text, count):
     if not os.path.exists(done):
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(os.path.join(folder, "in"))
-        with open(text, "rb") as source:
-            data = source.read()
-        sizes = random.Random(20261222)
-        at = 0
-        for index in range(count):
-            size = sizes.randint(1000, 20000)
-            piece = data[at:at + size]
-            at += size
-            if len(piece) < size:  # start over at the beginning of the text
-                at = size - len(piece)
-                piece += data[:at]
-            with open(os.path.join(folder, "in", "f%05d.txt" % index), "wb") as out:
-                out.write(piece)
+        cut_files(text, os.path.join(folder, "in"), count)
         open(done, "w").close()
     inputs = os.path.join(folder, "in")
     names = sorted(os.listdir(inputs))
