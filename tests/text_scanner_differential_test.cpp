@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "scan/text_scanner.h"
+#include "support/random_text.h"
 #include "support/reference_scan.h"
 #include "support/scan_helpers.h"
 
@@ -58,67 +59,18 @@ void ExpectSameScan(const std::string& bytes) {
     }
 }
 
-// How a random input is put together: the bytes that words and separators
-// are drawn from, how many distinct words there are and how long they get.
-struct InputShape {
-    const char* name;
-    std::string wordBytes;
-    std::string separatorBytes;
-    int vocabulary;
-    int longestWord;
-    std::size_t size;
-};
-
-std::string MakeInput(const InputShape& shape, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::string> vocabulary;
-    for (int i = 0; i < shape.vocabulary; ++i) {
-        std::string word;
-        const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(shape.longestWord));
-        for (int k = 0; k < length; ++k) word.push_back(shape.wordBytes[random() % shape.wordBytes.size()]);
-        vocabulary.push_back(word);
-    }
-    std::string text;
-    while (text.size() < shape.size) {
-        text += vocabulary[random() % vocabulary.size()];
-        const int separators = 1 + static_cast<int>(random() % 3);
-        for (int k = 0; k < separators; ++k)
-            text.push_back(shape.separatorBytes[random() % shape.separatorBytes.size()]);
-    }
-    return text;
-}
-
-void PrintTo(const InputShape& shape, std::ostream* os) { *os << shape.name; }
-
-const std::vector<InputShape>& Shapes() {
-    using namespace std::string_literals;
-    static const std::vector<InputShape> shapes = {
-        {"EnglishLike", "etaoinshrdlucmfwypvbgkqjxzETAOIN", "   \n.,'", 300, 9, 200000},
-        {"BeyondTableCapacity", "abcdefghijklmnopqrstuvwxyz0123456789", " \n-", 5000, 8, 300000},
-        {"LongWordsAndLines", "abcXYZ09", " ", 50, 90, 100000},
-        {"OtherBytesInsideWords", "ab\x80\xff#@~^", " \t\n'", 200, 12, 100000},
-        {"NulsAndControlBytes", "abc\x01\x7f", "\0\n \r\v\f'"s, 100, 10, 100000},
-        {"EveryPunctuationMark", "Aa1", ".,;:?!'\"-()[]{}\n \t", 20, 4, 100000},
-        {"NewlinesOnly", "x", "\n\n\n\n ", 1, 1, 20000},
-        // The same kinds of words past the first 1000 distinct ones, which
-        // are counted through the full table in batches.
-        {"LongWordsBeyondTableCapacity", "abcXYZ09", " \n", 3000, 90, 300000},
-        {"OtherBytesBeyondTableCapacity", "ab\x80\xff#@~^", " \t\n'", 3000, 12, 300000},
-        {"NulsBeyondTableCapacity", "abc\x01\x7f", "\0\n \r'"s, 3000, 10, 300000},
-    };
-    return shapes;
-}
+using testing::InputShape;
 
 class ScanTextDifferential : public ::testing::TestWithParam<InputShape> {};
 
 TEST_P(ScanTextDifferential, MatchesPlainModel) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ExpectSameScan(MakeInput(GetParam(), seed));
+        ExpectSameScan(testing::MakeInput(GetParam(), seed));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ScanTextDifferential, ::testing::ValuesIn(Shapes()),
+INSTANTIATE_TEST_SUITE_P(Shapes, ScanTextDifferential, ::testing::ValuesIn(testing::DifferentialShapes()),
                          [](const ::testing::TestParamInfo<InputShape>& info) { return std::string(info.param.name); });
 
 TEST(ScanTextDifferential, MatchesPlainModelOnRandomBytes) {

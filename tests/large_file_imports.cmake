@@ -1,0 +1,20 @@
+# Fails when a 32-bit Linux binary imports a file function in its 32-bit
+# offset form (fopen rather than fopen64, stat rather than stat64, ...),
+# which cannot open, size or read past 2 GiB. Run with -DNM=... -DBINARY=...
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/dynamic_symbols.cmake)
+set(narrow_offset_calls fopen fstat stat ftello pread open lseek fseeko)
+dynamic_symbols(imports ${NM} ${BINARY} --undefined-only)
+if(NOT imports)
+    message(FATAL_ERROR "nm showed no imports of ${BINARY}")
+endif()
+set(found "")
+foreach(call IN LISTS narrow_offset_calls)
+    if(call IN_LIST imports)
+        list(APPEND found ${call})
+    endif()
+endforeach()
+if(found)
+    message(FATAL_ERROR "${BINARY} imports the 32-bit offset forms of: ${found}")
+endif()
+message(STATUS "imports of ${BINARY}: no 32-bit offset file call")
