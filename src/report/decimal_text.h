@@ -21,6 +21,34 @@ struct DecimalText {
 // the locale, so the report's layout stays fixed.
 DecimalText FormatDecimal(double value, int decimals);
 
+// Room for a 64-bit count in decimal: a sign, 19 digits and the zero byte.
+constexpr std::size_t COUNT_TEXT_SIZE = 21;
+
+struct CountText {
+    char text[COUNT_TEXT_SIZE];
+};
+
+// The value in decimal digits, with a '-' when negative, as "%lld" prints
+// it. Written out here rather than with std::to_chars, whose integer form
+// in libstdc++ has a digit table that the shared library would export.
+inline CountText FormatCount(long long value) {
+    char digits[COUNT_TEXT_SIZE];
+    int size = 0;
+    // Negated digit by digit, so that the most negative value works too.
+    long long rest = value;
+    do {
+        const long long digit = rest % 10;
+        digits[size++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+        rest /= 10;
+    } while (rest != 0);
+    CountText count;
+    int at = 0;
+    if (value < 0) count.text[at++] = '-';
+    while (size > 0) count.text[at++] = digits[--size];
+    count.text[at] = '\0';
+    return count;
+}
+
 }  // namespace textfilecheck
 
 #endif

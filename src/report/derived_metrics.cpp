@@ -64,13 +64,9 @@ DerivedMetrics ComputeDerivedMetrics(const TextStatistics& stats) {
 }
 
 ReadingLevel ClassifyReadingLevel(double readingEase) {
-    if (readingEase >= 90.0) return ReadingLevel::VeryEasy;
-    if (readingEase >= 80.0) return ReadingLevel::Easy;
-    if (readingEase >= 70.0) return ReadingLevel::FairlyEasy;
-    if (readingEase >= 60.0) return ReadingLevel::Standard;
-    if (readingEase >= 50.0) return ReadingLevel::FairlyDifficult;
-    if (readingEase >= 30.0) return ReadingLevel::Difficult;
-    return ReadingLevel::VeryDifficult;
+    for (int level = 0; level + 1 < READING_LEVEL_COUNT; ++level)
+        if (readingEase >= READING_LEVELS[level].threshold) return static_cast<ReadingLevel>(level);
+    return static_cast<ReadingLevel>(READING_LEVEL_COUNT - 1);
 }
 
 }  // namespace textfilecheck

@@ -4,6 +4,7 @@
 #ifndef TEXTFILECHECK_REPORT_DERIVED_METRICS_H
 #define TEXTFILECHECK_REPORT_DERIVED_METRICS_H
 
+#include "report/report_fields.h"
 #include "text_statistics.h"
 
 namespace textfilecheck {
@@ -35,19 +36,10 @@ struct DerivedMetrics {
     double topCharPercentages[RANKING_SIZE];  // of totalCharsWithSpaces, per ranked slot; 0.0 in an empty slot
 };
 
-enum class ReadingLevel {
-    VeryEasy,
-    Easy,
-    FairlyEasy,
-    Standard,
-    FairlyDifficult,
-    Difficult,
-    VeryDifficult,
-};
-
 DerivedMetrics ComputeDerivedMetrics(const TextStatistics& stats);
 
-// Decided on the unrounded score: 89.996 prints as 90.00 but is Easy.
+// The first level, best first, whose threshold the score reaches; decided
+// on the unrounded score: 89.996 prints as 90.00 but is Easy.
 ReadingLevel ClassifyReadingLevel(double readingEase);
 
 }  // namespace textfilecheck

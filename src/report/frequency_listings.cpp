@@ -1,39 +1,38 @@
 #include "report/frequency_listings.h"
 
-#include <cinttypes>
+#include <cstring>
 
 #include "report/decimal_text.h"
+#include "report/report_lines.h"
 
 namespace textfilecheck {
 
 namespace {
 
-void WriteTopCharacters(std::FILE* out, const TextStatistics& stats, const DerivedMetrics& metrics) {
-    if (stats.rankedChars <= 0) return;
-    std::fprintf(out, "TOP 10 MOST FREQUENT CHARACTERS:\n");
+void FillTopCharacters(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures) {
+    figures.characterCount = 0;
     for (int slot = 0; slot < stats.rankedChars && slot < RANKING_SIZE; ++slot) {
-        std::fprintf(out, "  %d. '%c':                 %s%% (%" PRId64 " times)\n", slot + 1, stats.topChars[slot],
-                     FormatDecimal(metrics.topCharPercentages[slot], 2).text, stats.topCharCounts[slot]);
+        CharacterFigure& entry = figures.characters[figures.characterCount++];
+        entry.byte = stats.topChars[slot];
+        entry.count = stats.topCharCounts[slot];
+        std::memcpy(entry.percent.text, FormatDecimal(metrics.topCharPercentages[slot], 2).text,
+                    FIGURE_TEXT_SIZE - 1);
+        entry.percent.text[FIGURE_TEXT_SIZE - 1] = '\0';
     }
-    std::fprintf(out, "\n");
 }
 
-void WriteWordLine(std::FILE* out, int rank, const WordEntry& entry) {
-    std::fprintf(out, "  %d. %s (%" PRId64 ")\n", rank, entry.text, entry.count);
-}
-
-void WriteAllWords(std::FILE* out, const TextStatistics& stats) {
-    std::fprintf(out, "UNIQUE WORDS:\n");
-    for (Count i = 0; i < stats.uniqueWords; ++i) WriteWordLine(out, static_cast<int>(i) + 1, stats.words[i]);
-    std::fprintf(out, "\n");
+void ListWord(ReportFigures& figures, const WordEntry& entry) {
+    WordFigure& word = figures.words[figures.wordCount++];
+    std::memcpy(word.text, entry.text, sizeof word.text);
+    word.text[MAX_WORD_LENGTH] = '\0';
+    word.count = entry.count;
 }
 
 // Twenty selection passes over a copy of the table. Each pass takes the first
 // entry with the highest count and swaps it to the front of the unsorted
 // part; the swap moves the displaced entry behind later entries of equal
 // count, and that order is what the listing shows.
-void WriteTopWords(std::FILE* out, const TextStatistics& stats, ListingWorkspace& workspace) {
-    std::fprintf(out, "TOP 20 MOST FREQUENT UNIQUE WORDS:\n");
+void FillTopWords(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace) {
     const auto size = static_cast<std::size_t>(stats.uniqueWords);
     WordEntry* const copy = workspace.words;
     for (std::size_t i = 0; i < size; ++i) copy[i] = stats.words[i];
@@ -44,19 +43,79 @@ void WriteTopWords(std::FILE* out, const TextStatistics& stats, ListingWorkspace
         const WordEntry swap = copy[p];
         copy[p] = copy[best];
         copy[best] = swap;
-        WriteWordLine(out, static_cast<int>(p) + 1, copy[p]);
+        ListWord(figures, copy[p]);
     }
-    std::fprintf(out, "\n");
+}
+
+void FillWords(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace) {
+    figures.wordCount = 0;
+    figures.wordListingShown = stats.uniqueWords > 0;
+    figures.wordListing = stats.uniqueWords > TOP_WORDS_SHOWN ? ListingId::TopWords : ListingId::AllWords;
+    if (!figures.wordListingShown) return;
+    if (figures.wordListing == ListingId::TopWords) {
+        FillTopWords(stats, figures, workspace);
+        return;
+    }
+    for (Count i = 0; i < stats.uniqueWords; ++i) ListWord(figures, stats.words[i]);
+}
+
+void WriteTitle(std::FILE* out, ListingId id) {
+    LineText line;
+    AppendTitle(line, Listing(id).title);
+    WriteLine(out, line);
+}
+
+void StartEntry(LineText& line, int rank) {
+    line.Append(LABEL_INDENT);
+    line.AppendCount(rank);
+    line.Append(RANK_END);
+}
+
+void WriteTopCharacters(std::FILE* out, const ReportFigures& figures) {
+    if (figures.characterCount <= 0) return;
+    WriteTitle(out, ListingId::TopCharacters);
+    for (int i = 0; i < figures.characterCount; ++i) {
+        const CharacterFigure& entry = figures.characters[i];
+        LineText line;
+        StartEntry(line, i + 1);
+        line.Append(CHARACTER_BEFORE_BYTE);
+        line.Append(static_cast<char>(entry.byte));
+        line.Append(CHARACTER_BEFORE_PERCENT);
+        line.Append(entry.percent.text);
+        line.Append(CHARACTER_BEFORE_COUNT);
+        line.AppendCount(entry.count);
+        line.Append(CHARACTER_AFTER_COUNT);
+        WriteLine(out, line);
+    }
+    std::fputc('\n', out);
+}
+
+void WriteWords(std::FILE* out, const ReportFigures& figures) {
+    if (!figures.wordListingShown) return;
+    WriteTitle(out, figures.wordListing);
+    for (int i = 0; i < figures.wordCount; ++i) {
+        LineText line;
+        StartEntry(line, i + 1);
+        line.Append(figures.words[i].text);
+        line.Append(WORD_BEFORE_COUNT);
+        line.AppendCount(figures.words[i].count);
+        line.Append(WORD_AFTER_COUNT);
+        WriteLine(out, line);
+    }
+    std::fputc('\n', out);
 }
 
 }  // namespace
 
-void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, const DerivedMetrics& metrics,
-                            ListingWorkspace& workspace) {
-    WriteTopCharacters(output, stats, metrics);
-    if (stats.uniqueWords <= 0) return;
-    if (stats.uniqueWords <= TOP_WORDS_SHOWN) WriteAllWords(output, stats);
-    else WriteTopWords(output, stats, workspace);
+void FillFrequencyListings(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures,
+                           ListingWorkspace& workspace) {
+    FillTopCharacters(stats, metrics, figures);
+    FillWords(stats, figures, workspace);
+}
+
+void WriteFrequencyListings(std::FILE* output, const ReportFigures& figures) {
+    WriteTopCharacters(output, figures);
+    WriteWords(output, figures);
 }
 
 }  // namespace textfilecheck

@@ -5,26 +5,30 @@
 #include <cstdio>
 
 #include "report/derived_metrics.h"
+#include "report/report_figures.h"
 #include "text_statistics.h"
 
 namespace textfilecheck {
 
-constexpr int TOP_WORDS_SHOWN = 20;
-
 // Room for the copy of the word table that the top-words selection reorders,
-// so that the record's table keeps its first-seen order. The caller provides
-// it (it is 32 KiB: too much for a small thread stack); its contents before
-// the call do not matter.
+// so that the record's table keeps its first-seen order, and for the figures
+// of the report being written. The caller provides it (it is 36 KiB: too
+// much for a small thread stack); its contents before the call do not
+// matter.
 struct ListingWorkspace {
     WordEntry words[WORD_TABLE_CAPACITY];
+    ReportFigures figures;
 };
 
-// Writes the top-characters section when any character is ranked, and the
-// word section when any word is stored: every word in first-seen order when
+// The listings' entries: every ranked character with its percentage from
+// metrics (computed for stats), and every word in first-seen order when
 // there are at most TOP_WORDS_SHOWN, else the TOP_WORDS_SHOWN most frequent.
-// The characters' percentages come from metrics, computed for stats.
-void WriteFrequencyListings(std::FILE* output, const TextStatistics& stats, const DerivedMetrics& metrics,
-                            ListingWorkspace& workspace);
+void FillFrequencyListings(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures,
+                           ListingWorkspace& workspace);
+
+// Writes the top-characters section when it has entries and the word
+// section when the text has words.
+void WriteFrequencyListings(std::FILE* output, const ReportFigures& figures);
 
 }  // namespace textfilecheck
 
