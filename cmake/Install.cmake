@@ -53,6 +53,9 @@ add_custom_target(textfilecheck_man_pages ALL DEPENDS ${textfilecheck_man_pages}
 install(FILES ${PROJECT_BINARY_DIR}/man/textfilecheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${PROJECT_BINARY_DIR}/man/TextFileCheck.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+# The JSON Schema of the host's --format=json reports.
+install(FILES ${PROJECT_SOURCE_DIR}/share/textfilecheck/report.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/textfilecheck COMPONENT program)
 
 # CMake package: find_package(textfilecheck CONFIG) in the installed prefix.
 install(EXPORT textfilecheckTargets
