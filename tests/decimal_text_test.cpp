@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "report/decimal_text.h"
@@ -75,6 +80,8 @@ TEST(FormatDecimal, TiesAndNearTiesRoundAsTheCLocalePrintf) {
             EXPECT_EQ(formatted, c.text) << "%." << c.decimals << "f of " << c.value;
         }
         EXPECT_EQ(formatted, Printf(c.value, c.decimals)) << "the target's printf, %." << c.decimals << "f";
+        EXPECT_EQ(FormatDecimalByDigits(c.value, c.decimals).text, formatted)
+            << "by digits, %." << c.decimals << "f of " << c.value;
     }
 }
 
@@ -100,6 +107,66 @@ TEST(FormatDecimal, EqualsPrintfOnEveryQuotientOfSmallCounts) {
             for (int i = 0; i < 5; ++i, value = std::nextafter(value, 1e9)) {
                 ASSERT_EQ(FormatDecimal(value, decimals).text, Printf(value, decimals)) << value;
             }
+        }
+    }
+}
+
+// The digits worked out by hand, which the WebAssembly build prints with,
+// against the standard library's std::to_chars on the same doubles.
+std::string ToChars(double value, int decimals) {
+    char text[DECIMAL_TEXT_SIZE];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, decimals);
+    *result.ptr = '\0';
+    return text;
+}
+
+double FromBits(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST(FormatDecimalByDigits, EqualsToCharsOnEveryKindOfDouble) {
+    using limits = std::numeric_limits<double>;
+    const double special[] = {
+        0.0, -0.0, limits::denorm_min(), limits::min(), limits::max(), -limits::max(), limits::infinity(),
+        -limits::infinity(), limits::quiet_NaN(), -limits::quiet_NaN(), 0.5, 1.5, 2.5, 0.0005, 0.00049999999999999999,
+        // Around the shift of 63 and 64 bits, where the rounding is decided
+        // by the shifted-out bits or the value is below half a unit.
+        FromBits(0x3C00000000000000), FromBits(0x3BF0000000000000), FromBits(0x3BFFFFFFFFFFFFFF),
+        // Whole numbers where the scaled value crosses a limb.
+        4294967296.0, 4294967295.0, 18446744073709551616.0, 1e22, 1e23, 123456789012345678901234567890.0};
+    for (const double value : special)
+        for (int decimals = 0; decimals <= 3; ++decimals)
+            EXPECT_EQ(FormatDecimalByDigits(value, decimals).text, ToChars(value, decimals))
+                << "%." << decimals << "f of the bits of " << value;
+
+    // Random bit patterns cover every exponent, subnormals included; random
+    // quotients of counts are the values the report really prints.
+    std::mt19937_64 random(25);
+    for (int round = 0; round < 200000; ++round) {
+        const double value = FromBits(random());
+        const int decimals = round % 4;
+        ASSERT_EQ(FormatDecimalByDigits(value, decimals).text, ToChars(value, decimals)) << value;
+    }
+    for (int round = 0; round < 200000; ++round) {
+        const double whole = static_cast<double>(1 + random() % 2000000000);
+        const double part = static_cast<double>(random() % 2000000000);
+        const double value = round % 2 == 0 ? part * 100.0 / whole : part / whole;
+        ASSERT_EQ(FormatDecimalByDigits(value, 2).text, ToChars(value, 2)) << value;
+        ASSERT_EQ(FormatDecimalByDigits(value, 3).text, ToChars(value, 3)) << value;
+    }
+}
+
+TEST(FormatDecimalByDigits, EqualsToCharsNearEveryTieOfTwoAndThreeDecimals) {
+    for (int decimals = 2; decimals <= 3; ++decimals) {
+        const double step = decimals == 2 ? 0.01 : 0.001;
+        for (int k = 0; k < 100000; ++k) {
+            double value = (k + 0.5) * step;
+            for (int i = 0; i < 2; ++i) value = std::nextafter(value, 0.0);
+            for (int i = 0; i < 5; ++i, value = std::nextafter(value, 1e9))
+                ASSERT_EQ(FormatDecimalByDigits(value, decimals).text, ToChars(value, decimals)) << value;
         }
     }
 }

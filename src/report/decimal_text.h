@@ -21,6 +21,12 @@ struct DecimalText {
 // the locale, so the report's layout stays fixed.
 DecimalText FormatDecimal(double value, int decimals);
 
+// The same text worked out digit by digit from the double's bits, for a
+// standard library whose std::to_chars takes no double (FormatDecimal uses
+// it there). Infinities and NaNs read "inf" and "nan", after a '-' when the
+// sign bit is set.
+DecimalText FormatDecimalByDigits(double value, int decimals);
+
 // Room for a 64-bit count in decimal: a sign, 19 digits and the zero byte.
 constexpr std::size_t COUNT_TEXT_SIZE = 21;
 
