@@ -10,14 +10,13 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "scan/text_scanner.h"
-#include "support/random_text.h"
+#include "support/differential_inputs.h"
 #include "support/reference_scan.h"
 #include "support/scan_helpers.h"
 
@@ -74,51 +73,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScanTextDifferential, ::testing::ValuesIn(testi
                          [](const ::testing::TestParamInfo<InputShape>& info) { return std::string(info.param.name); });
 
 TEST(ScanTextDifferential, MatchesPlainModelOnRandomBytes) {
-    std::mt19937 random(2024);
-    for (int round = 0; round < 5; ++round) {
-        std::string bytes(50000 + random() % 50000, '\0');
-        for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-        SCOPED_TRACE("round " + std::to_string(round));
+    int round = 0;
+    for (const std::string& bytes : testing::RandomByteInputs()) {
+        SCOPED_TRACE("round " + std::to_string(round++));
         ExpectSameScan(bytes);
     }
 }
 
-// The word loop measures a run with one window of mask bits from its start
-// and takes runs that reach the window's end (55 to 57 bytes), runs with an
-// "other" byte, and runs cut at a piece end another way: every length up to
-// a whole piece, at every position in a 64-byte group, plain and with an
-// "other" byte first, last or at the window's edge, and across block ends.
-//
+TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
+    ExpectSameScan(testing::WordsOfEveryLengthAtEveryOffset());
+}
+
 // The same again once the word table is full, where words are counted in
 // batches, with the table's own words among them so that counts go up.
-std::string WordsOfEveryLengthAtEveryOffset() {
-    std::string text;
-    for (std::size_t length = 1; length <= 79; ++length)
-        for (std::size_t offset = 0; offset < 64; ++offset) {
-            std::string word;
-            for (std::size_t k = 0; k < length; ++k) word.push_back("aBc9XyZ0"[(k + offset) % 8]);
-            text += std::string(offset, ' ') + word + (offset % 3 == 0 ? "\n" : " ");
-            for (const std::size_t at : {std::size_t{0}, length - 1, std::size_t{55}, std::size_t{56}})
-                if (at < length) {
-                    std::string mixed = word;
-                    mixed[at] = '#';
-                    text += std::string(offset % 5, ' ') + mixed + "\n";
-                }
-        }
-    return text;
-}
-
-TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffset) {
-    ExpectSameScan(WordsOfEveryLengthAtEveryOffset());
-}
-
 TEST(ScanTextDifferential, MatchesPlainModelOnWordsOfEveryLengthAtEveryOffsetPastAFullTable) {
-    std::string fill;
-    for (int word = 0; word < 1000; ++word) fill += "fill" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
-    const std::string words = WordsOfEveryLengthAtEveryOffset();
-    std::string text = fill;
-    for (std::size_t at = 0; at < words.size(); at += 4000) text += words.substr(at, 4000) + " fill7 aBc9X fill999\n";
-    ExpectSameScan(text);
+    ExpectSameScan(testing::WordsOfEveryLengthAtEveryOffsetPastAFullTable());
 }
 
 }  // namespace
