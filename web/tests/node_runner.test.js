@@ -1,0 +1,99 @@
+// The WebAssembly build run by node on real files: its reports equal the
+// golden ones and the native library's byte for byte, and it fails as the
+// library does.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const test = require('node:test');
+
+const {ROOT, programs, scratchFolder, run, nativeReport, writeDifferentialInputs} = require('./support');
+
+const GOLDEN = path.join(ROOT, 'tests', 'golden');
+
+// The WebAssembly report of the file name in folder, with the console
+// lines a successful call writes.
+function webReport(folder, name) {
+  const report = path.join(path.dirname(folder), `${path.basename(folder)}-web.report`);
+  try {
+    const result = run(process.execPath, [programs.nodeRunner, name, report], folder);
+    assert.strictEqual(result.status, 0, `exit status for ${name}: ${result.stderr}`);
+    assert.strictEqual(result.stdout,
+        `Analyzing file: ${name}\nPlease wait...\n\nAnalysis complete!\nReport saved to: ${report}\n`);
+    return fs.readFileSync(report);
+  } finally {
+    fs.rmSync(report, {force: true});
+  }
+}
+
+function expectSameAsNative(folder, name) {
+  const web = webReport(folder, name);
+  const native = nativeReport(folder, name);
+  assert.ok(web.equals(native), `${name}: the WebAssembly report differs from the native one\n` +
+      `--- native\n${native.toString('latin1')}\n--- WebAssembly\n${web.toString('latin1')}`);
+}
+
+test('the golden inputs give the golden reports', (t) => {
+  const folder = scratchFolder(t);
+  // every-byte.bin is the 256 byte values in ascending order.
+  fs.writeFileSync(path.join(folder, 'every-byte.bin'), Buffer.from([...Array(256).keys()]));
+  for (const name of ['tea.txt', 'empty.txt']) fs.copyFileSync(path.join(GOLDEN, name), path.join(folder, name));
+  for (const [name, golden] of [['tea.txt', 'tea.report'], ['empty.txt', 'empty.report'],
+    ['every-byte.bin', 'every-byte.report']]) {
+    assert.ok(webReport(folder, name).equals(fs.readFileSync(path.join(GOLDEN, golden))), name);
+  }
+});
+
+test('the differential inputs give the native reports', (t) => {
+  const folder = scratchFolder(t);
+  const names = writeDifferentialInputs(folder);
+  assert.ok(names.length >= 30, `differential inputs: ${names.length}`);
+  for (const name of names) expectSameAsNative(folder, name);
+});
+
+test('texts at the edges give the native reports', (t) => {
+  const folder = scratchFolder(t);
+  const sample = fs.readFileSync(path.join(ROOT, 'samples', 'sample.txt'));
+  const cases = [
+    ['no-final-newline.txt', Buffer.from('Last line. Without a newline')],
+    ['crlf.txt', Buffer.from('One line.\r\nTwo lines!\r\n\r\nA paragraph?\r\n')],
+    ['nul-bytes.txt', Buffer.from('abc\0def\nghi\0\0\n\0')],
+    // Above 2 MiB the native host scans in segments on several threads.
+    ['three-mebibytes.txt', Buffer.concat(Array(3200).fill(sample))],
+    ['long line.txt', Buffer.from(`${'word '.repeat(4000)}\n`)],
+    ['naïve café ü.txt', Buffer.from('Ünïcödé wörds, and plain ones.\n')],
+  ];
+  for (const [name, bytes] of cases) {
+    fs.writeFileSync(path.join(folder, name), bytes);
+    expectSameAsNative(folder, name);
+  }
+});
+
+test('a call that fails writes the library\'s error line and exits 1', (t) => {
+  const folder = scratchFolder(t);
+  fs.writeFileSync(path.join(folder, 'text.txt'), 'Some text.\n');
+  const cases = [
+    [['missing.txt', 'r.report'], "Error: Cannot open file 'missing.txt'\n"],
+    [['text.txt', 'no-such-folder/r.report'], "Error: Cannot create output file 'no-such-folder/r.report'\n"],
+    [['text.txt', 'text.txt'], "Error: Cannot create output file 'text.txt'\n"],
+    [[`${'x'.repeat(200)}.txt`, 'r.report'], `Error: Cannot open file '${'x'.repeat(200)}.txt'\n`],
+  ];
+  for (const [args, line] of cases) {
+    const web = run(process.execPath, [programs.nodeRunner, ...args], folder);
+    assert.deepStrictEqual([web.status, web.stdout, web.stderr], [1, '', line], args.join(' '));
+    // The native host adds its reason after the library's line; --force
+    // lets the library itself refuse the input as its own report.
+    const native = run(programs.native, ['--force', '--', ...args], folder);
+    assert.strictEqual(native.status, 1, args.join(' '));
+    assert.ok(native.stderr.startsWith(line), `native: ${native.stderr}`);
+  }
+  assert.strictEqual(fs.readFileSync(path.join(folder, 'text.txt'), 'utf8'), 'Some text.\n');
+  assert.ok(!fs.existsSync(path.join(folder, 'r.report')));
+});
+
+test('wrong arguments give the usage line and exit 2', () => {
+  const result = run(process.execPath, [programs.nodeRunner, 'only-one'], ROOT);
+  assert.deepStrictEqual([result.status, result.stdout, result.stderr],
+      [2, '', 'usage: node textfilecheck-node.js INPUT REPORT\n']);
+});

@@ -1,0 +1,238 @@
+// The page in headless Chromium, driven through the DevTools protocol: the
+// sample's report, picked files and their downloads against the native
+// reports, a large file in bounded memory, dark mode, a phone's width,
+// keyboard and screen-reader names, and no request beyond the page itself.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const {pathToFileURL} = require('url');
+const test = require('node:test');
+
+const {Browser} = require('./devtools');
+const {ROOT, programs, scratchFolder, nativeReport, writeDifferentialInputs} = require('./support');
+
+const SCREENSHOTS = process.env.TEXTFILECHECK_SCREENSHOTS;
+
+let browser;
+let page;
+let downloads;
+// Every request the page made, and every error it reported.
+const requests = [];
+const problems = [];
+
+test.before(async () => {
+  browser = Browser.launch();
+  page = await browser.newPage();
+  browser.listen((message) => {
+    if (message.method === 'Network.requestWillBeSent') requests.push(message.params.request.url);
+    if (message.method === 'Runtime.exceptionThrown') problems.push(message.params.exceptionDetails.text);
+    if (message.method === 'Log.entryAdded' && message.params.entry.level === 'error') {
+      problems.push(message.params.entry.text);
+    }
+  });
+  await page.send('Network.enable');
+  await page.send('Runtime.enable');
+  await page.send('Log.enable');
+  downloads = fs.mkdtempSync(path.join(require('os').tmpdir(), 'textfilecheck-downloads-'));
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true});
+  await useWidth(1280);
+});
+
+test.after(async () => {
+  await browser?.close();
+  if (downloads) fs.rmSync(downloads, {recursive: true, force: true});
+});
+
+async function useWidth(width, mobile = false) {
+  await page.send('Emulation.setDeviceMetricsOverride', {width, height: 900, deviceScaleFactor: 1, mobile});
+}
+
+async function runs() {
+  return Number(await page.evaluate('document.body.dataset.runs || 0'));
+}
+
+// Waits for the analysis that started after `before` runs had ended.
+async function analysisEnded(before) {
+  await page.waitUntil(`Number(document.body.dataset.runs || 0) > ${before}`, 120000);
+  return page.evaluate('document.body.dataset.state');
+}
+
+// A new load of the page at #sample (from a blank page, since going to the
+// same address with the same hash would not load it again).
+async function openSample() {
+  await page.open('about:blank');
+  await page.open(`${pathToFileURL(programs.page).href}#sample`);
+  assert.strictEqual(await analysisEnded(0), 'done', await page.evaluate("document.getElementById('error').textContent"));
+}
+
+async function pickFile(file) {
+  const before = await runs();
+  const {root} = await page.send('DOM.getDocument');
+  const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#file-input'});
+  await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
+  return analysisEnded(before);
+}
+
+// Clicks the link and returns the bytes and name of what it downloads.
+async function download(linkId) {
+  const begins = browser.waitForEvent('Browser.downloadWillBegin');
+  await page.evaluate(`document.getElementById('${linkId}').click()`);
+  const {guid, suggestedFilename} = await begins;
+  await browser.waitForEvent('Browser.downloadProgress', (event) => event.guid === guid && event.state === 'completed');
+  return {name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid))};
+}
+
+// The whole page as a PNG, or its top `height` pixels.
+async function screenshot(name, height = undefined) {
+  if (!SCREENSHOTS) return;
+  const {cssContentSize} = await page.send('Page.getLayoutMetrics');
+  const {data} = await page.send('Page.captureScreenshot', {
+    format: 'png',
+    captureBeyondViewport: true,
+    clip: {x: 0, y: 0, width: cssContentSize.width, height: Math.min(height || Infinity, cssContentSize.height), scale: 1},
+  });
+  fs.mkdirSync(SCREENSHOTS, {recursive: true});
+  fs.writeFileSync(path.join(SCREENSHOTS, name), Buffer.from(data, 'base64'));
+}
+
+test('#sample shows the report of the sample text built into the page', async () => {
+  await openSample();
+  const native = nativeReport(path.join(ROOT, 'samples'), 'sample.txt');
+  assert.strictEqual(await page.evaluate("document.getElementById('report').textContent"), native.toString('utf8'));
+  assert.strictEqual(await page.evaluate("getComputedStyle(document.getElementById('progress-row')).display"), 'none',
+      'the progress bar is gone once the report is there');
+  const {name, bytes} = await download('download-report');
+  assert.strictEqual(name, 'sample.txt.report.txt');
+  assert.ok(bytes.equals(native), 'the downloaded report of the sample');
+  await screenshot('sample-1280.png');
+  // The README's picture.
+  await screenshot('web-page.png', 1000);
+});
+
+test('a picked file\'s downloaded report equals the native one, byte for byte', async (t) => {
+  const folder = scratchFolder(t);
+  writeDifferentialInputs(folder);
+  const odd = 'Ünïcödé name, with spaces.txt';
+  fs.writeFileSync(path.join(folder, odd), 'Text with a name beyond ASCII.\r\nAnd a CR LF.\r\n');
+  // Random bytes: the listings hold bytes that are no UTF-8, which the
+  // download keeps as they are.
+  for (const name of ['RandomBytes-0.bin', 'EnglishLike-1.txt', 'NulsAndControlBytes-2.txt', odd]) {
+    assert.strictEqual(await pickFile(path.join(folder, name)), 'done', name);
+    const {name: downloaded, bytes} = await download('download-report');
+    assert.strictEqual(downloaded, `${name}.report.txt`);
+    assert.ok(bytes.equals(nativeReport(folder, name)), `the downloaded report of ${name}`);
+  }
+});
+
+test('a file the library cannot open shows its error line', async (t) => {
+  const folder = scratchFolder(t);
+  // A name of more than 199 bytes is refused as a path too long to open.
+  const name = `${'n'.repeat(205)}.txt`;
+  fs.writeFileSync(path.join(folder, name), 'text\n');
+  assert.strictEqual(await pickFile(path.join(folder, name)), 'failed');
+  assert.strictEqual(await page.evaluate("document.getElementById('error').textContent"),
+      `Error: Cannot open file '${name}'`);
+  assert.strictEqual(await page.evaluate("document.getElementById('results').hidden"), true);
+});
+
+test('a large file is read in slices, in bounded memory, with a progress bar', async (t) => {
+  const folder = scratchFolder(t);
+  const name = 'large.txt';
+  const sample = fs.readFileSync(path.join(ROOT, 'samples', 'sample.txt'));
+  const file = fs.openSync(path.join(folder, name), 'w');
+  const block = Buffer.concat(Array(1024).fill(sample));  // about 1 MB
+  for (let i = 0; i < 96; ++i) fs.writeSync(file, block);
+  fs.closeSync(file);
+  // Every value the bar shows while the file is read.
+  await page.evaluate(`window.progressSeen = new Set();
+      window.progressTimer = setInterval(() => {
+        if (document.getElementById('progress').offsetParent) progressSeen.add(document.getElementById('progress').value);
+      }, 5); true`);
+  assert.strictEqual(await pickFile(path.join(folder, name)), 'done');
+  const seen = await page.evaluate('clearInterval(progressTimer); [...progressSeen]');
+  assert.ok(seen.some((value) => value > 0 && value < 100), `progress values seen: ${seen}`);
+  // The module's memory stays far below the file's 96 MiB.
+  const memory = Number(await page.evaluate('document.getElementById(\'results\').dataset.memory'));
+  assert.ok(memory > 0 && memory <= 32 << 20, `module memory ${memory} bytes`);
+  const {bytes} = await download('download-report');
+  assert.ok(bytes.equals(nativeReport(folder, name)), 'the report of a 96 MiB file');
+});
+
+// Relative luminance and contrast ratio of CSS rgb() colours (WCAG 2).
+function luminance(rgb) {
+  const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((value) => {
+    const c = value / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+function contrast(a, b) {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+test('the colours follow prefers-color-scheme, readable in both', async () => {
+  await openSample();
+  const colours = `(() => {
+    const style = (selector, property) => getComputedStyle(document.querySelector(selector))[property];
+    return {background: style('body', 'backgroundColor'), text: style('body', 'color'),
+            link: style('a#sample-link', 'color'), error: style('#error', 'color'),
+            report: style('#report', 'backgroundColor'), reportText: style('#report', 'color')};
+  })()`;
+  for (const scheme of ['light', 'dark']) {
+    await page.send('Emulation.setEmulatedMedia', {features: [{name: 'prefers-color-scheme', value: scheme}]});
+    const c = await page.evaluate(colours);
+    const background = luminance(c.background);
+    assert.ok(scheme === 'dark' ? background < 0.05 : background > 0.9, `${scheme} background ${c.background}`);
+    for (const [name, colour, on] of [['text', c.text, c.background], ['link', c.link, c.background],
+      ['error', c.error, c.background], ['report', c.reportText, c.report]]) {
+      assert.ok(contrast(colour, on) >= 4.5, `${scheme}: ${name} ${colour} on ${on}`);
+    }
+    if (scheme === 'dark') await screenshot('sample-1280-dark.png');
+  }
+  await page.send('Emulation.setEmulatedMedia', {features: []});
+});
+
+test('at 375 px wide nothing but the report scrolls sideways', async () => {
+  await useWidth(375, true);
+  try {
+    await openSample();
+    const widths = await page.evaluate(`({page: document.documentElement.scrollWidth,
+        view: document.documentElement.clientWidth})`);
+    assert.ok(widths.page <= widths.view, `page ${widths.page} px wide in a view of ${widths.view}`);
+    await screenshot('sample-375.png');
+  } finally {
+    await useWidth(1280);
+  }
+});
+
+test('every control has a name and the file picker is reached by the keyboard', async () => {
+  await openSample();
+  const {nodes} = await page.send('Accessibility.getFullAXTree');
+  const controls = nodes.filter((node) => !node.ignored &&
+      ['button', 'link', 'progressbar', 'textField', 'Details', 'DisclosureTriangle'].includes(node.role?.value));
+  assert.ok(controls.length >= 4, `controls: ${controls.map((node) => node.role.value)}`);
+  for (const node of controls) assert.ok(node.name?.value?.trim(), `a ${node.role.value} without a name`);
+  // Progress and results are told in a status line; an error, once shown,
+  // is an alert.
+  assert.strictEqual(nodes.filter((node) => node.role?.value === 'status').length, 1, 'one status line');
+  assert.strictEqual(await page.evaluate("document.getElementById('error').getAttribute('role')"), 'alert');
+  // Tab from the start of the page: the skip link, then the file picker.
+  await page.evaluate('document.activeElement.blur(); true');
+  const reached = [];
+  for (let i = 0; i < 6; ++i) {
+    await page.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9});
+    reached.push(await page.evaluate('document.activeElement.id || document.activeElement.tagName'));
+  }
+  assert.ok(reached.includes('file-input'), `tab order: ${reached}`);
+});
+
+test('the page makes no request beyond itself and reports no error', () => {
+  assert.ok(requests.length > 0, 'requests were recorded');
+  const outside = requests.filter((url) => !/^(file|blob|data):/.test(url));
+  assert.deepStrictEqual(outside, []);
+  assert.deepStrictEqual(problems, []);
+});
