@@ -5,8 +5,9 @@ read the report back as typed figures.
     >>> report = textfilecheck.analyze("book.txt")
     >>> report.total_words, report.reading_level
 
-`analyze` calls the library in this package; `textfilecheck.dask` runs many
-analyses on a Dask cluster; `python -m textfilecheck FILE...` prints reports
+`analyze` calls the library in this package; `analyze_table` makes a pandas
+table of figures, a row per file; `textfilecheck.dask` makes the same table
+on a Dask cluster; `python -m textfilecheck FILE...` prints reports
 or their figures as JSON.
 """
 from __future__ import annotations
@@ -19,8 +20,9 @@ from typing import Optional, Union
 from ._library import SUCCESS, PathArgument, call, file_system_bytes
 from .errors import AnalysisError, analysis_error
 from .report import Report, ReportFormatError, parse_report
+from .table import analyze_table
 
-__all__ = ["AnalysisError", "Report", "ReportFormatError", "analyze", "parse_report"]
+__all__ = ["AnalysisError", "Report", "ReportFormatError", "analyze", "analyze_table", "parse_report"]
 
 # Shown, and pickled, under the names users import them by.
 for _public in (AnalysisError, Report, ReportFormatError, parse_report):

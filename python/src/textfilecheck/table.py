@@ -1,0 +1,492 @@
+"""A table of figures: one row per input, one column per figure.
+
+    >>> import textfilecheck
+    >>> table = textfilecheck.analyze_table(paths)
+    >>> table.sort_values("flesch_reading_ease").head(10)
+
+The columns are `path` (each input as given), every scalar figure of the
+report under its key, in the report's order, and `error`: the empty string
+when the input was analysed, otherwise the reason, and then every figure of
+the row is missing. Counts are nullable `Int64`, fractions `Float64` with
+the digits the report prints, texts (the reading level) pandas `string`.
+The listings (top characters, words) are not scalars and are left out.
+
+Needs pandas. `textfilecheck.dask` builds the same table on a Dask cluster,
+from batches of inputs that each run `analyze_batch` below on a worker.
+"""
+from __future__ import annotations
+
+import contextlib
+import functools
+import os
+import re
+import shutil
+import stat
+import sys
+import tempfile
+import threading
+import typing
+import urllib.parse
+import urllib.request
+import uuid
+from concurrent.futures import ThreadPoolExecutor
+from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
+
+from ._library import PathArgument, file_system_bytes
+from . import report as report_module
+from .errors import AnalysisError
+from .report import RULE_LINE, TITLE_LINE, Report
+
+__all__ = ["analyze_batch", "analyze_table", "empty_table", "figure_columns", "report_names"]
+
+# The pandas type of each kind of figure.
+_DTYPES = {int: "Int64", float: "Float64", str: "string"}
+
+# A remote input is copied in pieces of at most this many bytes.
+FETCH_PIECE = 1 << 20
+
+# A batch analyses its remote inputs once their copies add up to this many
+# bytes, and removes them, so that the copies of a batch of large files do
+# not fill the worker's disk.
+FETCH_GROUP_BYTES = 256 << 20
+
+# Inputs handed to one analysis call at a time on one machine: large
+# enough that the call's own cost is small beside the files', small enough
+# that the threads share the work evenly and progress moves.
+_CHUNK = 256
+
+Progress = Union[None, bool, Callable[[int, int], Any]]
+
+
+@functools.lru_cache(maxsize=None)
+def figure_columns() -> Tuple[Tuple[str, str], ...]:
+    """The scalar figures of a report as (key, pandas dtype), in the order
+    the report shows them."""
+    columns = []
+    for key, hint in typing.get_type_hints(Report, vars(report_module)).items():
+        if key in ("text", "input_path"):
+            continue
+        arguments = [argument for argument in typing.get_args(hint) if argument is not type(None)]
+        kind = arguments[0] if typing.get_origin(hint) is Union and len(arguments) == 1 else hint
+        if kind in _DTYPES:
+            columns.append((key, _DTYPES[kind]))
+    return tuple(columns)
+
+
+def table_columns() -> List[Tuple[str, str]]:
+    """Every column of a table as (name, pandas dtype)."""
+    return [("path", "string"), *figure_columns(), ("error", "string")]
+
+
+def empty_table():
+    """A table without rows: the columns and dtypes of every table (what
+    dask.dataframe calls `meta`)."""
+    import pandas
+
+    return pandas.DataFrame({name: pandas.array([], dtype=dtype) for name, dtype in table_columns()})
+
+
+def shown_path(path: PathArgument) -> str:
+    """A path as the `path` column shows it: as given, or decoded as
+    os.fsdecode does when given as bytes."""
+    return os.fsdecode(os.fspath(path))
+
+
+class Rows(typing.NamedTuple):
+    """The figures of analysed inputs, column by column: each figure's key
+    with one value per input (None where it failed or the report leaves the
+    figure out), the reason of each failure ("" on success) and the text
+    report of each input where it was asked for (None otherwise)."""
+
+    figures: Dict[str, List[Any]]
+    errors: List[str]
+    texts: List[Optional[bytes]]
+
+
+def analyze_local(inputs: Sequence[bytes], names: Sequence[bytes], want_texts: Sequence[bool]) -> Rows:
+    """Analyses files on this machine: inputs are the paths to open, names
+    how each report's File: line and error line show the input, want_texts
+    whether to return each one's text report.
+
+    This is the one place that calls the library for a table."""
+    from . import analyze
+
+    keys = [key for key, _ in figure_columns()]
+    rows = Rows({key: [None] * len(inputs) for key in keys}, [""] * len(inputs), [None] * len(inputs))
+    for at, (path, name, want_text) in enumerate(zip(inputs, names, want_texts)):
+        try:
+            report = analyze(path)
+        except AnalysisError as error:
+            line = str(error)
+            if name != path:
+                line = line.replace(f"'{os.fsdecode(path)}'", f"'{os.fsdecode(name)}'", 1)
+            rows.errors[at] = line
+            continue
+        except ValueError as error:  # a zero byte in the path
+            rows.errors[at] = str(error)
+            continue
+        for key in keys:
+            rows.figures[key][at] = getattr(report, key)
+        if want_text:
+            text = report.text.encode("utf-8", "surrogateescape")
+            rows.texts[at] = text if name == path else _with_file_line(text, path, name)
+    return rows
+
+
+def _with_file_line(text: bytes, opened: bytes, name: bytes) -> bytes:
+    """A report of the file at opened, with its File: line naming name."""
+    header = RULE_LINE + b"\n" + TITLE_LINE + b"\n" + RULE_LINE + b"\nFile: "
+    assert text.startswith(header + opened + b"\n\n"), "a report begins with its title and File: line"
+    return header + name + text[len(header) + len(opened) :]
+
+
+def frame_of(paths: Sequence[str], rows: Rows, start: int = 0):
+    """The table of rows, with paths in its path column and the index
+    start, start + 1, ..."""
+    import pandas
+
+    columns = {"path": pandas.array(list(paths), dtype="string")}
+    for key, dtype in figure_columns():
+        columns[key] = pandas.array(rows.figures[key], dtype=dtype)
+    columns["error"] = pandas.array(rows.errors, dtype="string")
+    return pandas.DataFrame(columns, index=pandas.RangeIndex(start, start + len(paths)))
+
+
+def default_jobs() -> int:
+    """The number of processors this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
+def refuses_to_replace(path: bytes) -> bool:
+    """Whether a file at path is one not to replace: an existing regular
+    file that is not empty and does not begin as a report does."""
+    # Only a regular file is opened: opening a FIFO would wait for a writer.
+    try:
+        if not stat.S_ISREG(os.stat(path).st_mode):
+            return False
+        with open(path, "rb") as f:
+            start = f.read(len(RULE_LINE) + 2)
+    except OSError:
+        return False  # missing, or left to the write, which fails with its own reason
+    if not start:
+        return False
+    return not (start.startswith(RULE_LINE + b"\n") or start.startswith(RULE_LINE + b"\r\n"))
+
+
+# "scheme://": a str that begins so is a URL, anything else a local path.
+_URL = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*://")
+
+
+def is_url(path: Any) -> bool:
+    """Whether path is an fsspec URL: a str (never bytes or a path object)
+    that begins with a scheme and "://"."""
+    return isinstance(path, str) and _URL.match(path) is not None
+
+
+def _name_source(path: PathArgument) -> bytes:
+    """The bytes whose last component names path's report: the path's own,
+    or for a URL its path part with %-escapes decoded."""
+    if is_url(path):
+        return urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(path).path)
+    return file_system_bytes(path)
+
+
+def file_name_of(path: bytes) -> bytes:
+    """The last component of path, as the host program takes it to name a
+    report: trailing slashes do not count ("texts/" names texts), and "."
+    and ".." name nothing (b"")."""
+    end = len(path)
+    while end > 1 and path[end - 1 : end] == b"/":
+        end -= 1
+    name = path[:end].rsplit(b"/", 1)[-1]
+    return b"" if name in (b".", b"..") else name
+
+
+def report_names(paths: Iterable[PathArgument], output_dir: PathArgument) -> List[bytes]:
+    """The report path of each input in output_dir, as the host program's
+    `-d DIR` names them: the input's file name with ".report" added (for a
+    URL, the last component of its path). Raises ValueError, before
+    anything runs, when an input has no file name or two inputs have the
+    same one, since their reports would overwrite each other."""
+    folder = file_system_bytes(output_dir)
+    first_with: Dict[bytes, PathArgument] = {}
+    reports = []
+    for path in paths:
+        name = file_name_of(_name_source(path))
+        if not name:
+            raise ValueError(f"{os.fspath(path)!r} has no file name to name its report after")
+        if name in first_with:
+            raise ValueError(
+                f"{os.fspath(first_with[name])!r} and {os.fspath(path)!r} have the same file name; "
+                f"their reports would both be {os.fsdecode(os.path.join(folder, name + b'.report'))!r}"
+            )
+        first_with[name] = path
+        reports.append(os.path.join(folder, name + b".report"))
+    return reports
+
+
+# One batch of inputs, on a Dask worker or a thread of this process.
+
+
+def _local_folder() -> str:
+    """Where a worker copies remote inputs: its own local directory, or the
+    temporary folder outside a worker or when that name is too long for the
+    library's paths."""
+    try:
+        from distributed import get_worker
+
+        folder = get_worker().local_directory
+    except (ImportError, ValueError, AttributeError):
+        folder = tempfile.gettempdir()
+    # Room for "/tfc-XXXXXXXX/NNNN" within the library's 199 bytes.
+    if len(os.fsencode(folder)) > 150:
+        folder = tempfile.gettempdir()
+    return folder
+
+
+def _fetch(url: str, target: str, storage_options: Mapping[str, Any]) -> None:
+    """Copies the file at url to target in pieces of at most FETCH_PIECE
+    bytes, never the whole file in memory."""
+    import fsspec.core
+
+    file_system, path = fsspec.core.url_to_fs(url, **storage_options)
+    # block_size 0 makes fsspec's HTTP file one streamed GET; the others
+    # read blocks of at most one piece.
+    block_size = 0 if urllib.parse.urlsplit(url).scheme.lower() in ("http", "https") else FETCH_PIECE
+    with file_system.open(path, "rb", block_size=block_size) as source, open(target, "wb") as copy:
+        while True:
+            piece = source.read(FETCH_PIECE)
+            if not piece:
+                break
+            copy.write(piece)
+
+
+def _fetch_failure(url: str, error: BaseException) -> str:
+    """The error of a remote input that could not be fetched. fsspec raises
+    FileNotFoundError for whatever made a URL unreadable, with the cause
+    (an HTTP status, a timeout) as its __cause__."""
+    import asyncio
+
+    causes = [error]
+    while causes[-1].__cause__ is not None and len(causes) < 8:
+        causes.append(causes[-1].__cause__)
+    reason = None
+    for cause in reversed(causes):  # the deepest cause says most
+        status = getattr(cause, "status", None)  # aiohttp's HTTP errors
+        if isinstance(cause, (TimeoutError, asyncio.TimeoutError)):
+            reason = "timed out"
+        elif isinstance(status, int) and status != 404:
+            reason = f"HTTP status {status} {getattr(cause, 'message', '')}".rstrip()
+        elif isinstance(cause, FileNotFoundError) or status == 404:
+            reason = "not found"
+        if reason is not None:
+            break
+    if reason is None:
+        innermost = causes[-1]
+        reason = (innermost.strerror if isinstance(innermost, OSError) else None) or str(innermost)
+        reason = reason or type(innermost).__name__
+    return f"Error: Cannot fetch '{url}': {reason}"
+
+
+def _local_file(url: str) -> Optional[bytes]:
+    """The local path of a file:// URL on this machine, or None for any
+    other URL."""
+    parts = urllib.parse.urlsplit(url)
+    if parts.scheme.lower() != "file" or parts.netloc not in ("", "localhost"):
+        return None
+    return os.fsencode(urllib.request.url2pathname(parts.path))
+
+
+def _temporary_name(report: bytes, token: str) -> bytes:
+    """Where a report is written before it is renamed to report: beside it,
+    hidden, and the same for every run of the call's batch, so that a batch
+    that runs again (its worker lost) writes over what a run before it left."""
+    folder, name = os.path.split(report)
+    return os.path.join(folder, b"." + name + b"." + token.encode() + b".part")
+
+
+def _write_report(text: bytes, report: bytes, token: str) -> str:
+    """Writes a report under its temporary name and renames it to report;
+    the error of a failure, or ""."""
+    temporary = _temporary_name(report, token)
+    try:
+        os.makedirs(os.path.dirname(report) or b".", exist_ok=True)
+        with open(temporary, "wb") as f:
+            f.write(text)
+        os.replace(temporary, report)
+    except OSError as error:
+        with contextlib.suppress(OSError):
+            os.remove(temporary)
+        return f"Error: Cannot create output file '{os.fsdecode(report)}': {error.strerror or error}"
+    return ""
+
+
+def analyze_batch(
+    paths: Sequence[PathArgument],
+    reports: Optional[Sequence[bytes]] = None,
+    start: int = 0,
+    token: str = "",
+    storage_options: Optional[Mapping[str, Any]] = None,
+    force: bool = False,
+):
+    """One task: the table of paths (its index start, start + 1, ...). With
+    reports, the text report of each input that is analysed goes there,
+    written under a temporary name and renamed; an existing file there that
+    is neither empty nor a report is not replaced unless force, and its
+    row says so."""
+    options = dict(storage_options or {})
+    count = len(paths)
+    rows = Rows({key: [None] * count for key, _ in figure_columns()}, [""] * count, [None] * count)
+    folder: Optional[str] = None
+    try:
+        # The inputs to analyse next, and the bytes their copies take.
+        group: List[_Input] = []
+        copied = 0
+        for row, path in enumerate(paths):
+            if reports is not None and not force and refuses_to_replace(reports[row]):
+                rows.errors[row] = (
+                    f"'{os.fsdecode(reports[row])}' exists and is not a report; use force=True to replace it"
+                )
+                continue
+            if not is_url(path):
+                try:
+                    local = file_system_bytes(path)
+                except ValueError as error:  # a zero byte in the path
+                    rows.errors[row] = str(error)
+                    continue
+                group.append(_Input(row, local, local, False))
+                continue
+            name = path.encode("utf-8", "surrogateescape")
+            local = _local_file(path)
+            if local is not None:
+                group.append(_Input(row, local, name, False))
+                continue
+            if folder is None:
+                folder = tempfile.mkdtemp(prefix="tfc-", dir=_local_folder())
+            target = os.path.join(folder, str(row))
+            try:
+                _fetch(path, target, options)
+            except Exception as error:  # a failure to fetch is the row's, not the batch's
+                rows.errors[row] = _fetch_failure(path, error)
+                with contextlib.suppress(OSError):
+                    os.remove(target)
+                continue
+            group.append(_Input(row, os.fsencode(target), name, True))
+            copied += os.path.getsize(target)
+            if copied >= FETCH_GROUP_BYTES:
+                _analyze_group(group, rows, reports, token)
+                group, copied = [], 0
+        _analyze_group(group, rows, reports, token)
+    finally:
+        if folder is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+    return frame_of([shown_path(path) for path in paths], rows, start)
+
+
+class _Input(NamedTuple):
+    """An input of a batch to analyse: its row, the path to open, the name
+    its report shows and whether the path is a copy to remove afterwards."""
+
+    row: int
+    local: bytes
+    name: bytes
+    copy: bool
+
+
+def _analyze_group(group: List[_Input], rows: Rows, reports: Optional[Sequence[bytes]], token: str) -> None:
+    """Analyses the inputs of group into their rows, writes their reports
+    where asked, and removes the copies of remote inputs."""
+    if not group:
+        return
+    found = analyze_local(
+        [entry.local for entry in group], [entry.name for entry in group], [reports is not None] * len(group)
+    )
+    for at, entry in enumerate(group):
+        error = found.errors[at]
+        text = found.texts[at]
+        if not error and reports is not None and text is not None:
+            error = _write_report(text, reports[entry.row], token)
+        if error:
+            rows.errors[entry.row] = error
+        else:
+            for key, values in found.figures.items():
+                rows.figures[key][entry.row] = values[at]
+        if entry.copy:
+            with contextlib.suppress(OSError):
+                os.remove(entry.local)
+
+
+class ProgressLine:
+    """progress=True: a line on standard error that counts the inputs done."""
+
+    def __init__(self, total: int) -> None:
+        self.total = total
+
+    def __call__(self, done: int, total: int) -> None:
+        end = "\n" if done == total else ""
+        print(f"\rtextfilecheck: {done}/{total} files", end=end, file=sys.stderr, flush=True)
+
+
+def progress_function(progress: Progress, total: int) -> Optional[Callable[[int, int], Any]]:
+    if progress is None or progress is False:
+        return None
+    if progress is True:
+        return ProgressLine(total)
+    if callable(progress):
+        return progress
+    raise TypeError(f"progress must be None, a bool or a function of (done, total), not {progress!r}")
+
+
+def analyze_table(
+    paths: Iterable[PathArgument],
+    *,
+    jobs: Optional[int] = None,
+    progress: Progress = None,
+    output_dir: Optional[PathArgument] = None,
+    storage_options: Optional[Mapping[str, Any]] = None,
+    force: bool = False,
+):
+    """Analyses every input of paths on this machine and returns a pandas
+    DataFrame with a row per input in the order of paths (see the module's
+    documentation for its columns). An input that fails has its reason in
+    `error` and missing figures; nothing is raised for it.
+
+    jobs is the number of threads (default: the processors this process may
+    run on). progress=True writes a line to standard error that counts the
+    inputs done; a function is called as progress(done, total) instead.
+    output_dir, storage_options and force are those of
+    textfilecheck.dask.analyze_table: the text reports written there as
+    well, the options for fsspec URLs among paths, and whether to replace a
+    file at a report's name that is no report.
+    """
+    import pandas
+
+    given = [path if is_url(path) else os.fspath(path) for path in paths]
+    jobs = default_jobs() if jobs is None else jobs
+    if jobs < 1:
+        raise ValueError(f"jobs must be at least 1, not {jobs}")
+    reports = None if output_dir is None else report_names(given, output_dir)
+    report_progress = progress_function(progress, len(given))
+    token = uuid.uuid4().hex[:16]
+    done = 0
+    lock = threading.Lock()
+
+    def run(start: int):
+        nonlocal done
+        end = start + _CHUNK
+        part = analyze_batch(
+            given[start:end], None if reports is None else reports[start:end], start, token, storage_options, force
+        )
+        if report_progress is not None:
+            with lock:
+                done += len(part)
+                report_progress(done, len(given))
+        return part
+
+    starts = range(0, len(given), _CHUNK)
+    with ThreadPoolExecutor(max_workers=max(1, min(jobs, len(starts)))) as pool:
+        parts = list(pool.map(run, starts))
+    return pandas.concat(parts) if parts else empty_table()
