@@ -17,7 +17,6 @@ from batches of inputs that each run `analyze_batch` below on a worker.
 from __future__ import annotations
 
 import contextlib
-import functools
 import os
 import re
 import shutil
@@ -32,15 +31,12 @@ import uuid
 from concurrent.futures import ThreadPoolExecutor
 from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
 
+from ._fields import FIELDS
 from ._library import PathArgument, file_system_bytes
-from . import report as report_module
 from .errors import AnalysisError
-from .report import RULE_LINE, TITLE_LINE, Report
+from .report import RULE_LINE, TITLE_LINE
 
 __all__ = ["analyze_batch", "analyze_table", "empty_table", "figure_columns", "report_names"]
-
-# The pandas type of each kind of figure.
-_DTYPES = {int: "Int64", float: "Float64", str: "string"}
 
 # A remote input is copied in pieces of at most this many bytes.
 FETCH_PIECE = 1 << 20
@@ -58,19 +54,13 @@ _CHUNK = 256
 Progress = Union[None, bool, Callable[[int, int], Any]]
 
 
-@functools.lru_cache(maxsize=None)
 def figure_columns() -> Tuple[Tuple[str, str], ...]:
     """The scalar figures of a report as (key, pandas dtype), in the order
-    the report shows them."""
-    columns = []
-    for key, hint in typing.get_type_hints(Report, vars(report_module)).items():
-        if key in ("text", "input_path"):
-            continue
-        arguments = [argument for argument in typing.get_args(hint) if argument is not type(None)]
-        kind = arguments[0] if typing.get_origin(hint) is Union and len(arguments) == 1 else hint
-        if kind in _DTYPES:
-            columns.append((key, _DTYPES[kind]))
-    return tuple(columns)
+    the report shows them, from the library's table of fields."""
+    return _FIGURE_COLUMNS
+
+
+_FIGURE_COLUMNS = tuple((field.key, field.dtype) for field in FIELDS)
 
 
 def table_columns() -> List[Tuple[str, str]]:
