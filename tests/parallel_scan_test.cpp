@@ -1,7 +1,8 @@
 // The scan of a file in segments on several threads against the one-pass
 // scan of the same file, on inputs made to break the merge of the segments'
-// word lists; how many threads the environment allows; and that a call
-// without TEXTFILECHECK_THREADS starts no thread.
+// word lists, also when threads fail to start; a file cut short while its
+// segments are read; how many threads the environment allows; and that a
+// call without TEXTFILECHECK_THREADS starts no thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/thread_start.h"
 #include "scan/parallel_scan.h"
 #include "scan/text_scanner.h"
 #include "support/reference_scan.h"
@@ -22,11 +24,25 @@
 #if defined(__linux__)
 #include <dirent.h>
 #endif
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace textfilecheck {
 namespace {
 
-std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsigned threads) {
+// Settings for a scan in up to threads segments of any size, so that small
+// inputs are split as large ones are.
+ScanSettings SegmentSettings(unsigned threads) {
+    ScanSettings settings = DefaultScanSettings();
+    settings.threads = threads;
+    settings.minimumSegment = 1;
+    return settings;
+}
+
+// Scans bytes from a temporary file with settings; *read tells whether the
+// scan read it all.
+std::unique_ptr<TextStatistics> ScanFileWith(const std::string& bytes, const ScanSettings& settings, bool* read) {
     auto stats = std::make_unique<TextStatistics>();
     std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
     std::FILE* stream = testing::TemporaryStream();
@@ -34,14 +50,34 @@ std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsign
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
     std::rewind(stream);
-    // Segments of any size, so that small inputs are split as large ones are.
-    ScanSettings settings = DefaultScanSettings();
-    settings.threads = threads;
-    settings.minimumSegment = 1;
-    const bool read = ScanTextWith(stream, *stats, *workspace, settings);
+    ScanSettings withStream = settings;
+    if (withStream.beforeSegment != nullptr && withStream.hookContext == nullptr) withStream.hookContext = stream;
+    *read = ScanTextWith(stream, *stats, *workspace, withStream);
     std::fclose(stream);
+    return stats;
+}
+
+std::unique_ptr<TextStatistics> ScanWithSettings(const std::string& bytes, const ScanSettings& settings) {
+    bool read = false;
+    auto stats = ScanFileWith(bytes, settings, &read);
     if (!read) throw std::runtime_error("read error");
     return stats;
+}
+
+std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsigned threads) {
+    return ScanWithSettings(bytes, SegmentSettings(threads));
+}
+
+// The whole report of a scanned record.
+std::string ReportOf(const TextStatistics& stats) {
+    std::FILE* stream = testing::TemporaryStream();
+    if (stream == nullptr) throw std::runtime_error("no temporary stream");
+    testing::WriteReportOf(stream, "input.txt", stats);
+    std::string report(static_cast<std::size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    report.resize(std::fread(&report[0], 1, report.size(), stream));
+    std::fclose(stream);
+    return report;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -175,6 +211,141 @@ TEST(SegmentedScan, ThousandthWordIsTheSecondSegmentsFirst) {
     EXPECT_STREQ(stats->words[WORD_TABLE_CAPACITY - 1].text, "thousandth");
     EXPECT_EQ(stats->words[WORD_TABLE_CAPACITY - 1].count, 1);
 }
+
+#if !defined(_WIN32)
+// Threads that do not start: the first, some or all of them. The calling
+// thread takes their segments, so every report is the one-thread report.
+struct StartFailureCase {
+    const char* name;
+    std::uint64_t failing;  // bit k: start k fails
+};
+
+void PrintTo(const StartFailureCase& row, std::ostream* os) { *os << row.name; }
+
+const StartFailureCase START_FAILURES[] = {
+    {"TheFirst", 1},
+    {"EveryOther", 0xAAAAAAAAAAAAAAAAu},
+    {"AllButTheFirst", ~std::uint64_t{1}},
+    {"All", FAIL_EVERY_START},
+};
+
+class FailedThreadStarts : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(FailedThreadStarts, GiveTheOneThreadReport) {
+    for (const MergeCase& input : {MERGE_CASES[0], MERGE_CASES[1], MERGE_CASES[4], MERGE_CASES[8]}) {
+        const std::string bytes = input.make();
+        const std::string oneThread = ReportOf(*ScanWithThreads(bytes, 1));
+        for (const unsigned threads : THREAD_COUNTS) {
+            ThreadStartFaults faults{GetParam().failing, 0};
+            ScanSettings settings = SegmentSettings(threads);
+            settings.threadStartFaults = &faults;
+            const auto stats = ScanWithSettings(bytes, settings);
+            EXPECT_EQ(ReportOf(*stats), oneThread) << input.name << " on " << threads << " threads";
+            // The faults were asked: at least one start a segment beyond the first.
+            EXPECT_GE(faults.attempts, 1u) << input.name << " on " << threads << " threads";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FailedThreadStarts, ::testing::ValuesIn(START_FAILURES),
+                         [](const ::testing::TestParamInfo<StartFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A file that changes while its segments are read: the hook runs on the
+// segment's thread before it reads, and cuts the file to newSize or, with
+// a negative newSize, appends to it.
+struct FileChange {
+    const char* name;
+    unsigned pass;
+    unsigned segment;
+    long newSize;  // -1: 64 more bytes
+};
+
+void PrintTo(const FileChange& row, std::ostream* os) { *os << row.name; }
+
+struct ChangeHook {
+    const FileChange* change;
+    std::FILE* stream;
+    std::atomic<int> done{0};
+};
+
+void ChangeFileBeforeSegment(void* context, unsigned pass, unsigned segment) {
+    auto& hook = *static_cast<ChangeHook*>(context);
+    if (pass != hook.change->pass || segment != hook.change->segment) return;
+    const int descriptor = fileno(hook.stream);
+    if (hook.change->newSize >= 0) {
+        ASSERT_EQ(ftruncate(descriptor, hook.change->newSize), 0);
+    } else {
+        const std::string more(63, 'z');
+        ASSERT_EQ(pwrite(descriptor, (more + "\n").data(), 64, lseek(descriptor, 0, SEEK_END)), 64);
+    }
+    ++hook.done;
+}
+
+// Scans bytes on threads with the change made at its moment; returns
+// whether the scan read the file, and its record.
+std::unique_ptr<TextStatistics> ScanWhileChanging(const std::string& bytes, unsigned threads, const FileChange& change,
+                                                  bool* read) {
+    ChangeHook hook;
+    hook.change = &change;
+    hook.stream = testing::TemporaryStream();
+    if (hook.stream == nullptr) throw std::runtime_error("no temporary stream");
+    std::fwrite(bytes.data(), 1, bytes.size(), hook.stream);
+    std::fflush(hook.stream);
+    std::rewind(hook.stream);
+    ScanSettings settings = SegmentSettings(threads);
+    settings.beforeSegment = ChangeFileBeforeSegment;
+    settings.hookContext = &hook;
+    auto stats = std::make_unique<TextStatistics>();
+    std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
+    *read = ScanTextWith(hook.stream, *stats, *workspace, settings);
+    std::fclose(hook.stream);
+    EXPECT_EQ(hook.done, 1) << "the change was made once";
+    return stats;
+}
+
+// ManyWordsFirstSeenLate fills the word table in its first segment, so that
+// every later segment is counted again in pass 2.
+const FileChange SHRINKS[] = {
+    {"ToHalfBeforeTheThirdSegment", 1, 2, -2},
+    {"ToNothingBeforeTheSecondSegment", 1, 1, 0},
+    {"ByOneByteBeforeTheLastSegment", 1, 3, -3},
+    {"ToHalfBeforeTheSecondPass", 2, 1, -2},
+};
+
+class ShrunkFile : public ::testing::TestWithParam<FileChange> {};
+
+// A file that ends before the size it had when the scan began is a read
+// error, not the figures of whatever each segment happened to read.
+TEST_P(ShrunkFile, IsAReadError) {
+    const std::string bytes = ManyWordsFirstSeenLate();
+    FileChange change = GetParam();
+    // -2: half the file; -3: one byte less.
+    if (change.newSize == -2) change.newSize = static_cast<long>(bytes.size() / 2);
+    if (change.newSize == -3) change.newSize = static_cast<long>(bytes.size() - 1);
+    bool read = true;
+    ScanWhileChanging(bytes, 4, change, &read);
+    EXPECT_FALSE(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ShrunkFile, ::testing::ValuesIn(SHRINKS),
+                         [](const ::testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+
+// Bytes added while the segments are read are not read, as a single pass
+// that has already reached the end would not read them.
+TEST(GrownFile, GivesTheReportOfItsSizeWhenTheScanBegan) {
+    const std::string bytes = ManyWordsFirstSeenLate();
+    const std::string oneThread = ReportOf(*ScanWithThreads(bytes, 1));
+    for (const FileChange& change :
+         {FileChange{"BeforeTheSecondSegment", 1, 1, -1}, FileChange{"BeforeTheSecondPass", 2, 1, -1}}) {
+        bool read = false;
+        const auto stats = ScanWhileChanging(bytes, 4, change, &read);
+        EXPECT_TRUE(read) << change.name;
+        EXPECT_EQ(ReportOf(*stats), oneThread) << change.name;
+    }
+}
+#endif
 
 struct CapCase {
     const char* value;

@@ -1,22 +1,15 @@
 #include "scan/parallel_scan.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "platform/file_reading.h"
+#include "platform/thread_start.h"
 #include "scan/finish_scan.h"
 #include "scan/scan_blocks.h"
 #include "scan/word_sink.h"
-
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace textfilecheck {
 
@@ -24,9 +17,12 @@ namespace {
 
 constexpr unsigned MAX_THREADS = 32;
 
-// Windows scans in one pass (see ScanInSegments): what follows is for the
-// other systems.
-#if !defined(_WIN32)
+// The stack of a segment's thread. A segment's scan keeps its large state
+// in its heap block and takes a few KiB of stack (the calling thread runs
+// the same functions within the call's budget of 16 KiB): four times that
+// leaves room, and keeps the address space of 32 threads at 2 MiB.
+constexpr std::size_t SEGMENT_THREAD_STACK_BYTES = 64 * 1024;
+
 // The first pass's index only has to tell a segment's first distinct words
 // apart: at most half full, it is small enough for one per thread.
 constexpr int FIRST_PASS_INDEX_BITS = 11;
@@ -48,16 +44,28 @@ struct WorkerBlock {
     std::uint16_t firstPassIndex[std::size_t{1} << FIRST_PASS_INDEX_BITS];
 };
 
+// What the segments of one scan share.
+struct SegmentScan {
+    PositionalFile file;
+    const Scanner* scanner;
+    const ScanSettings* settings;
+};
+
 struct SegmentJob {
-    int descriptor;
+    const SegmentScan* scan;
+    unsigned number;  // the segment's, from 0
     Segment segment;
     WorkerBlock* block;
     const WordIndex* table;        // the second pass's fixed index
     const ListedText* tableTexts;  // and the texts of its list
-    const Scanner* scanner;
-    bool whole;  // the first pass read the segment to its end
+    bool whole;                    // the first pass read the segment to its end
     bool failed;
 };
+
+void BeforeSegment(const SegmentJob& job, unsigned pass) {
+    const ScanSettings& settings = *job.scan->settings;
+    if (settings.beforeSegment != nullptr) settings.beforeSegment(settings.hookContext, pass, job.number);
+}
 
 // The segments count their histograms by single bytes: a byte-pair table
 // (byte_histogram.h) for each thread would add 256 KiB to the resident size
@@ -66,68 +74,80 @@ struct SegmentJob {
 // The first pass: counts the segment as a single pass would, listing its
 // first distinct words, and stops once its list is full.
 void ListFirstWords(SegmentJob& job) {
+    BeforeSegment(job, 1);
     WorkerBlock& block = *job.block;
-    StartRangeReader(block.reader, job.descriptor, job.segment.begin, job.segment.end);
+    StartRangeReader(block.reader, job.scan->file, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
     const WordIndex index{block.firstPassIndex, FIRST_PASS_INDEX_BITS};
     ClearWordTable(index, block.list);
     job.whole = ScanBlocks(block.reader, block.scratch, block.counts,
                            WordSink{WordMode::FirstWords, index, &block.list, nullptr, nullptr}, SINGLE_BYTES_ONLY,
-                           *job.scanner);
+                           *job.scan->scanner);
     job.failed = block.reader.failed;
 }
 
 // The second pass: counts the segment again with the table fixed, each
 // word's count into the list's counts at the word's place in the table.
 void CountWithTable(SegmentJob& job) {
+    BeforeSegment(job, 2);
     WorkerBlock& block = *job.block;
-    StartRangeReader(block.reader, job.descriptor, job.segment.begin, job.segment.end);
+    StartRangeReader(block.reader, job.scan->file, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
     ScanBlocks(block.reader, block.scratch, block.counts,
                WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts}, SINGLE_BYTES_ONLY,
-               *job.scanner);
+               *job.scan->scanner);
     job.failed = block.reader.failed;
+}
+
+struct JobThread {
+    StartedThread thread;
+    void (*work)(SegmentJob&);
+    SegmentJob* job;
+};
+
+void RunJobThread(void* argument) {
+    const JobThread& run = *static_cast<const JobThread*>(argument);
+    run.work(*run.job);
 }
 
 // Runs work on every job, the first on this thread and each other one on a
 // thread of its own. A thread that does not start has its job run here
-// afterwards: fewer threads, never a job left out. Every thread is joined
-// before this returns.
-void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&)) {
+// afterwards: fewer threads, down to this one alone, never a job left out.
+// Every thread is joined before this returns.
+void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&), ThreadStartFaults* faults) {
     if (count == 0) return;
-    std::thread threads[MAX_THREADS];
+    JobThread threads[MAX_THREADS];
     bool started[MAX_THREADS] = {};
     for (unsigned job = 1; job < count; ++job) {
-        try {
-            threads[job] = std::thread(work, std::ref(*jobs[job]));
-            started[job] = true;
-        } catch (const std::system_error&) {
-            started[job] = false;
-        }
+        threads[job].work = work;
+        threads[job].job = jobs[job];
+        started[job] =
+            StartThread(threads[job].thread, RunJobThread, &threads[job], SEGMENT_THREAD_STACK_BYTES, faults);
     }
     work(*jobs[0]);
     for (unsigned job = 1; job < count; ++job) {
-        if (started[job]) threads[job].join();
+        if (started[job]) JoinThread(threads[job].thread);
         else work(*jobs[job]);
     }
 }
 
 // The position behind the first newline at or after from, or end if there
-// is none before it.
-bool NextLineStart(int descriptor, std::uint64_t from, std::uint64_t end, unsigned char* buffer, std::size_t size,
-                   std::uint64_t* start) {
+// is none before it. The file ending before end is a read error: it has
+// been cut short since its size was taken.
+bool NextLineStart(const PositionalFile& file, std::uint64_t from, std::uint64_t end, unsigned char* buffer,
+                   std::size_t size, std::uint64_t* start) {
     while (from < end) {
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - from));
-        const ssize_t got = pread(descriptor, buffer, wanted, static_cast<off_t>(from));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return got == 0 ? (*start = end, true) : false;
-        const void* newline = std::memchr(buffer, '\n', static_cast<std::size_t>(got));
+        bool failed = false;
+        const std::size_t got = ReadAt(file, buffer, wanted, from, &failed);
+        if (failed || got == 0) return false;
+        const void* newline = std::memchr(buffer, '\n', got);
         if (newline != nullptr) {
             *start = from + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) - buffer) + 1;
             return true;
         }
-        from += static_cast<std::uint64_t>(got);
+        from += got;
     }
     *start = end;
     return true;
@@ -135,14 +155,14 @@ bool NextLineStart(int descriptor, std::uint64_t from, std::uint64_t end, unsign
 
 // Splits begin to end into count segments of about equal size, each but
 // the first starting right after a newline; some may be empty.
-bool Split(int descriptor, std::uint64_t begin, std::uint64_t end, unsigned count, Segment* segments,
+bool Split(const PositionalFile& file, std::uint64_t begin, std::uint64_t end, unsigned count, Segment* segments,
            unsigned char* buffer, std::size_t size) {
     std::uint64_t start = begin;
     for (unsigned segment = 0; segment < count; ++segment) {
         std::uint64_t next = end;
         if (segment + 1 < count) {
             const std::uint64_t nominal = begin + (end - begin) / count * (segment + 1);
-            if (!NextLineStart(descriptor, std::max(nominal, start), end, buffer, size, &next)) return false;
+            if (!NextLineStart(file, std::max(nominal, start), end, buffer, size, &next)) return false;
         }
         segments[segment] = {start, next};
         start = next;
@@ -150,7 +170,81 @@ bool Split(int descriptor, std::uint64_t begin, std::uint64_t end, unsigned coun
     return true;
 }
 
-#endif
+// A job and a heap block for each segment. A block that cannot be had
+// leaves its bytes to the segment before it; returns how many jobs there
+// are, 0 when not even the first block could be had.
+unsigned MakeJobs(const SegmentScan& scan, const Segment* segments, unsigned count, WorkerBlock** blocks,
+                  SegmentJob* jobs) {
+    unsigned made = 0;
+    for (unsigned segment = 0; segment < count; ++segment) {
+        blocks[made] = new (std::nothrow) WorkerBlock;
+        if (blocks[made] == nullptr) {
+            if (made > 0) jobs[made - 1].segment.end = segments[count - 1].end;
+            break;
+        }
+        jobs[made] = SegmentJob{&scan, made, segments[segment], blocks[made], nullptr, nullptr, false, false};
+        ++made;
+    }
+    return made;
+}
+
+// The table: the segments' lists in segment order.
+void MergeLists(const WorkerBlock* const* blocks, unsigned count, const WordIndex& table, WordList& list) {
+    for (unsigned job = 0; job < count; ++job) {
+        const WordList& segmentList = blocks[job]->list;
+        for (std::size_t slot = 1; slot <= segmentList.size; ++slot)
+            ListWord(table, list, StoredForm(segmentList.texts[slot]));
+    }
+}
+
+// After the first pass: a segment the first pass read whole keeps its
+// counts, its words' counts moved to their places in the table; every other
+// segment is counted again with the table, and its counts added. Returns
+// whether every read of the second pass succeeded.
+bool CountAgainWithTable(SegmentJob* jobs, unsigned count, const WordIndex& table, WordList& list,
+                         ThreadStartFaults* faults) {
+    SegmentJob* again[MAX_THREADS];
+    unsigned agains = 0;
+    for (unsigned job = 0; job < count; ++job) {
+        if (!jobs[job].whole) {
+            jobs[job].table = &table;
+            jobs[job].tableTexts = list.texts;
+            again[agains++] = &jobs[job];
+            continue;
+        }
+        const WordList& segmentList = jobs[job].block->list;
+        for (std::size_t slot = 1; slot <= segmentList.size; ++slot)
+            list.counts[FindListedWord(table, list, StoredForm(segmentList.texts[slot]))] += segmentList.counts[slot];
+    }
+    RunJobs(again, agains, CountWithTable, faults);
+    bool read = true;
+    for (unsigned job = 0; job < agains; ++job) {
+        read = read && !again[job]->failed;
+        const WordList& segmentCounts = again[job]->block->list;
+        for (std::size_t slot = 1; slot <= list.size; ++slot) list.counts[slot] += segmentCounts.counts[slot];
+    }
+    return read;
+}
+
+// Both passes over the jobs' segments, their table and counts merged into
+// the workspace; returns whether every read succeeded.
+bool ScanJobs(SegmentJob* jobs, unsigned count, WorkerBlock* const* blocks, ScanWorkspace& workspace,
+              ThreadStartFaults* faults) {
+    SegmentJob* running[MAX_THREADS];
+    for (unsigned job = 0; job < count; ++job) running[job] = &jobs[job];
+    RunJobs(running, count, ListFirstWords, faults);
+    bool read = true;
+    for (unsigned job = 0; job < count; ++job) read = read && !jobs[job].failed;
+
+    const WordIndex table{workspace.index, WORD_INDEX_BITS};
+    ClearWordTable(table, workspace.list);
+    ResetCounts(workspace.counts);
+    if (!read) return false;
+    MergeLists(blocks, count, table, workspace.list);
+    if (!CountAgainWithTable(jobs, count, table, workspace.list, faults)) return false;
+    for (unsigned job = 0; job < count; ++job) MergeCounts(blocks[job]->counts, workspace.counts);
+    return true;
+}
 
 }  // namespace
 
@@ -166,112 +260,39 @@ unsigned ThreadCap(const char* value, unsigned processors) {
     return static_cast<unsigned>(cap);
 }
 
-unsigned ThreadCapFromEnvironment() {
-    const char* value = std::getenv(THREADS_VARIABLE);
-#if defined(_WIN32)
-    const unsigned processors = std::thread::hardware_concurrency();
-#else
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    const unsigned processors = online > 0 ? static_cast<unsigned>(online) : 1u;
-#endif
-    return ThreadCap(value, processors);
-}
+unsigned ThreadCapFromEnvironment() { return ThreadCap(std::getenv(THREADS_VARIABLE), ProcessorsOnline()); }
 
 unsigned ThreadsFor(std::uint64_t size, unsigned cap, std::uint64_t minimumSegment) {
     const std::uint64_t segments = minimumSegment == 0 ? cap : size / minimumSegment;
     return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>({segments, cap, MAX_THREADS})));
 }
 
-bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
-                    std::uint64_t minimumSegment, const Scanner& scanner, bool* readFailed) {
+bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings,
+                    const Scanner& scanner, bool* readFailed) {
     *readFailed = false;
-#if defined(_WIN32)
-    // Windows reads text files in text mode, which turns CR LF into LF: the
-    // bytes of the file are not the bytes of the stream. One pass there.
-    (void)input, (void)stats, (void)workspace, (void)threads, (void)minimumSegment, (void)scanner;
-    return false;
-#else
-    const int descriptor = fileno(input);
-    struct stat status;
-    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const off_t position = ftello(input);
-    if (position < 0 || status.st_size < position) return false;
-    const auto begin = static_cast<std::uint64_t>(position);
-    const auto end = static_cast<std::uint64_t>(status.st_size);
-    unsigned count = ThreadsFor(end - begin, threads, minimumSegment);
+    SegmentScan scan{PositionalFile{-1}, &scanner, &settings};
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    if (!OpenPositionalReads(input, &scan.file, &begin, &end)) return false;
+    const unsigned count = ThreadsFor(end - begin, settings.threads, settings.minimumSegment);
     if (count < 2) return false;
 
     Segment segments[MAX_THREADS];
-    if (!Split(descriptor, begin, end, count, segments, workspace.reader.buffer, READ_BLOCK_SIZE)) {
+    if (!Split(scan.file, begin, end, count, segments, workspace.reader.buffer, READ_BLOCK_SIZE)) {
         *readFailed = true;
         return true;
     }
-
-    // Each segment works in a heap block of its own, segment 0 on this
-    // thread. A block that cannot be had leaves its bytes to the segment
-    // before it.
     WorkerBlock* blocks[MAX_THREADS] = {};
     SegmentJob jobs[MAX_THREADS];
-    SegmentJob* running[MAX_THREADS];
-    unsigned used = 0;
-    for (unsigned segment = 0; segment < count; ++segment) {
-        blocks[used] = new (std::nothrow) WorkerBlock;
-        if (blocks[used] == nullptr) {
-            if (used == 0) return false;
-            jobs[used - 1].segment.end = segments[count - 1].end;
-            break;
-        }
-        jobs[used] = SegmentJob{descriptor, segments[segment], blocks[used], nullptr, nullptr, &scanner, false, false};
-        running[used] = &jobs[used];
-        ++used;
-    }
-    count = used;
+    const unsigned made = MakeJobs(scan, segments, count, blocks, jobs);
+    if (made == 0) return false;
+    *readFailed = !ScanJobs(jobs, made, blocks, workspace, settings.threadStartFaults);
+    for (unsigned job = 0; job < made; ++job) delete blocks[job];
 
-    RunJobs(running, count, ListFirstWords);
-    for (unsigned job = 0; job < count; ++job) *readFailed |= jobs[job].failed;
-
-    const WordIndex table{workspace.index, WORD_INDEX_BITS};
-    ClearWordTable(table, workspace.list);
-    ResetCounts(workspace.counts);
-    if (!*readFailed) {
-        // The table: the segments' lists in segment order.
-        for (unsigned job = 0; job < count; ++job) {
-            const WordList& list = blocks[job]->list;
-            for (std::size_t slot = 1; slot <= list.size; ++slot)
-                ListWord(table, workspace.list, StoredForm(list.texts[slot]));
-        }
-        // A segment the first pass read whole keeps its counts: its words'
-        // counts move to their places in the table. Every other segment is
-        // counted again.
-        unsigned again = 0;
-        for (unsigned job = 0; job < count; ++job) {
-            if (!jobs[job].whole) {
-                jobs[job].table = &table;
-                jobs[job].tableTexts = workspace.list.texts;
-                running[again++] = &jobs[job];
-                continue;
-            }
-            const WordList& list = blocks[job]->list;
-            for (std::size_t slot = 1; slot <= list.size; ++slot)
-                workspace.list.counts[FindListedWord(table, workspace.list, StoredForm(list.texts[slot]))] +=
-                    list.counts[slot];
-        }
-        RunJobs(running, again, CountWithTable);
-        for (unsigned job = 0; job < again; ++job) {
-            *readFailed |= running[job]->failed;
-            const WordList& list = running[job]->block->list;
-            for (std::size_t slot = 1; slot <= workspace.list.size; ++slot)
-                workspace.list.counts[slot] += list.counts[slot];
-        }
-        for (unsigned job = 0; job < count; ++job) MergeCounts(blocks[job]->counts, workspace.counts);
-    }
-    for (unsigned job = 0; job < count; ++job) delete blocks[job];
-
-    // After a read error the record holds what the segments read, as after
-    // one pass; the call reports the error and no figures.
+    // After a read error the record holds no more than the reads that
+    // succeeded; the call reports the error and no figures.
     FinishScan(workspace.counts, workspace.list, stats);
     return true;
-#endif
 }
 
 }  // namespace textfilecheck

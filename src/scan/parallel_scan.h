@@ -44,12 +44,14 @@ constexpr std::uint64_t MINIMUM_SEGMENT_BYTES = 1u << 20;
 unsigned ThreadsFor(std::uint64_t size, unsigned cap, std::uint64_t minimumSegment);
 
 // Scans input, a regular file that has not been read from yet, in up to
-// threads segments of at least minimumSegment bytes each with scanner, and
-// fills stats as ScanText does. Returns false when it did not scan: input is no regular
-// file that can be read by position, or the size gives one segment; the
-// caller then scans in one pass. *readFailed tells whether a read failed.
-bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, unsigned threads,
-                    std::uint64_t minimumSegment, const Scanner& scanner, bool* readFailed);
+// settings.threads segments of at least settings.minimumSegment bytes each
+// with scanner, and fills stats as ScanText does. Returns false when it did
+// not scan: input is no regular file that can be read by position, or the
+// size gives one segment; the caller then scans in one pass. *readFailed
+// tells whether a read failed, or the file ended before the size it had
+// when the scan began; bytes added behind that size are not read.
+bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings,
+                    const Scanner& scanner, bool* readFailed);
 
 }  // namespace textfilecheck
 

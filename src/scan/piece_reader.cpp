@@ -1,13 +1,8 @@
 #include "scan/piece_reader.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "scan/bit_helpers.h"
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace textfilecheck {
 
@@ -15,39 +10,22 @@ namespace {
 
 void PadBlock(PieceReader& reader) { std::memset(reader.buffer + reader.length, ' ', BLOCK_SLACK); }
 
-// Reads up to wanted bytes at offset; stops short only at the end of the
-// range, the end of the file or an error.
+// Reads up to wanted bytes at offset, short only at the end of the range;
+// a file that ends sooner has shrunk since the scan began.
 std::size_t ReadRange(PieceReader& reader, unsigned char* into, std::size_t wanted) {
-#if defined(_WIN32)
-    (void)into;
-    (void)wanted;
-    reader.failed = true;
-    return 0;
-#else
     const std::uint64_t left = reader.end - reader.offset;
     if (wanted > left) wanted = static_cast<std::size_t>(left);
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t step =
-            pread(reader.descriptor, into + got, wanted - got, static_cast<off_t>(reader.offset + got));
-        if (step < 0 && errno == EINTR) continue;
-        if (step < 0) {
-            reader.failed = true;
-            break;
-        }
-        if (step == 0) break;
-        got += static_cast<std::size_t>(step);
-    }
+    const std::size_t got = ReadAt(reader.file, into, wanted, reader.offset, &reader.failed);
+    if (got < wanted) reader.failed = true;
     reader.offset += got;
     return got;
-#endif
 }
 
 }  // namespace
 
 void StartPieceReader(PieceReader& reader, std::FILE* stream) {
     reader.stream = stream;
-    reader.descriptor = -1;
+    reader.file = PositionalFile{-1};
     reader.offset = 0;
     reader.end = 0;
     reader.length = 0;
@@ -55,9 +33,9 @@ void StartPieceReader(PieceReader& reader, std::FILE* stream) {
     reader.failed = false;
 }
 
-void StartRangeReader(PieceReader& reader, int descriptor, std::uint64_t begin, std::uint64_t end) {
+void StartRangeReader(PieceReader& reader, const PositionalFile& file, std::uint64_t begin, std::uint64_t end) {
     StartPieceReader(reader, nullptr);
-    reader.descriptor = descriptor;
+    reader.file = file;
     reader.offset = begin;
     reader.end = end;
 }

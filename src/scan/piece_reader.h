@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_reading.h"
 #include "scan/block_classifier.h"
 
 namespace textfilecheck {
@@ -28,20 +29,23 @@ constexpr std::size_t BLOCK_SLACK = GROUP_BYTES + 32;
 static_assert(BLOCK_CAPACITY < 65536, "positions in a block fit in 16 bits");
 
 struct PieceReader {
-    std::FILE* stream;  // read with fread, or
-    int descriptor;     // read with pread from offset to end when stream is null
+    std::FILE* stream;    // read with fread, or
+    PositionalFile file;  // read by position from offset to end when stream is null
     std::uint64_t offset;
     std::uint64_t end;
     std::size_t length;  // bytes in buffer
     bool drained;        // the input has reported its end, or an error
-    bool failed;         // a read error
+    bool failed;         // a read error, or a file that ended before the end of its range
     unsigned char buffer[BLOCK_CAPACITY + BLOCK_SLACK];
 };
 
 // Reading a stream from where it stands, with fread.
 void StartPieceReader(PieceReader& reader, std::FILE* stream);
-// Reading bytes begin to end of an open file, with pread (not on Windows).
-void StartRangeReader(PieceReader& reader, int descriptor, std::uint64_t begin, std::uint64_t end);
+// Reading bytes begin to end of an open file by position. Those bytes were
+// there when the scan began: a file that ends before end has been cut
+// short meanwhile, which is a read error. Bytes added behind end are not
+// read.
+void StartRangeReader(PieceReader& reader, const PositionalFile& file, std::uint64_t begin, std::uint64_t end);
 
 // Reads the next block behind the kept bytes and returns the block's
 // length; 0 at the end of the input. When drained is set these are the

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/thread_start.h"
 #include "scan/block_scratch.h"
 #include "scan/byte_histogram.h"
 #include "scan/piece_reader.h"
@@ -41,6 +42,13 @@ struct ScanSettings {
     // The scanner record to run; null for the fastest one this processor
     // runs (ScannerForThisProcessor), asked at each call.
     const Scanner* scanner = nullptr;
+    // Hooks for the tests, null in every call of the library: faults
+    // planted in the thread starts of a scan in segments, and a function
+    // called on the thread of segment (from 0) of pass 1 or 2 before it
+    // reads, with hookContext, which the tests use to shorten the file.
+    ThreadStartFaults* threadStartFaults = nullptr;
+    void (*beforeSegment)(void* hookContext, unsigned pass, unsigned segment) = nullptr;
+    void* hookContext = nullptr;
 };
 
 }  // namespace textfilecheck

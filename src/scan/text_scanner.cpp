@@ -1,5 +1,6 @@
 #include "scan/text_scanner.h"
 
+#include "platform/thread_start.h"
 #include "scan/finish_scan.h"
 #include "scan/parallel_scan.h"
 #include "scan/scan_blocks.h"
@@ -37,8 +38,8 @@ bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace)
 bool ScanTextWith(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings) {
     const Scanner& scanner = settings.scanner != nullptr ? *settings.scanner : ScannerForThisProcessor();
     bool readFailed = false;
-    if (settings.threads > 1 &&
-        ScanInSegments(input, stats, workspace, settings.threads, settings.minimumSegment, scanner, &readFailed))
+    if (THREADS_CAN_START && settings.threads > 1 &&
+        ScanInSegments(input, stats, workspace, settings, scanner, &readFailed))
         return !readFailed;
     return ScanInOnePass(input, stats, workspace, settings, scanner);
 }
