@@ -8,13 +8,16 @@
 // own lines, one per finished input in the order the inputs were given, to a
 // duplicate of the original standard output. Every library error line
 // reaches standard error, each followed by the host's reason line for that
-// input (which names the input, as threads may interleave whole lines); on a
-// terminal they pass through the progress line's pipe (terminal_progress.h).
+// input (which names the input, as threads may interleave whole lines); they
+// pass through a relay (console_redirect.h) that names each report rather
+// than the temporary file it was written to, and that takes a progress line
+// on the terminal out of their way.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "report_target.h"
 #include "terminal_progress.h"
 #include "textfilecheck/textfilecheck.h"
 
@@ -34,7 +38,7 @@ enum class Outcome : unsigned char { PENDING, WRITTEN, FAILED };
 struct Task {
     NativeString input;
     NativeString report;
-    bool refused;  // an existing file that is not a report: not replaced
+    bool refused;  // not analysed; the reason has been printed
 };
 
 // Shared by the worker threads and the thread that writes the lines.
@@ -48,17 +52,24 @@ struct BatchProgress {
     std::size_t lastFinished = 0;   // guarded by mutex
 };
 
-void RunTasks(const std::vector<Task>& tasks, Analysis analyse, BatchProgress& progress) {
+bool Analyse(const Task& task, Analysis analyse, PathRenames& renames) {
+    ReportTarget target(task.report, false);
+    if (target.IsAside()) renames.Add(ToDisplay(target.WrittenPath()), ToDisplay(task.report));
+    const bool written = analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(target.WrittenPath()).c_str()) ==
+                         TEXTFILECHECK_RESULT_SUCCESS;
+    if (!written) {
+        PrintFailureReason(task.input, task.report);
+        return false;
+    }
+    return target.Finish();
+}
+
+void RunTasks(const std::vector<Task>& tasks, Analysis analyse, PathRenames& renames, BatchProgress& progress) {
     for (;;) {
         const std::size_t index = progress.next.fetch_add(1);
         if (index >= tasks.size()) return;
         const Task& task = tasks[index];
-        bool written = false;
-        if (!task.refused) {
-            written = analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(task.report).c_str()) ==
-                      TEXTFILECHECK_RESULT_SUCCESS;
-            if (!written) PrintFailureReason(task.input, task.report);
-        }
+        const bool written = !task.refused && Analyse(task, analyse, renames);
         {
             const std::lock_guard<std::mutex> lock(progress.mutex);
             progress.outcomes[index] = written ? Outcome::WRITTEN : Outcome::FAILED;
@@ -87,11 +98,47 @@ int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, in
         shown = progress.finished;
         const NativeString name = FileNameOf(tasks[progress.lastFinished].input);
         lock.unlock();
-        if (!quiet && !lines.empty() && writeError == 0) writeError = WriteAll(output, lines);
+        if (!quiet && !lines.empty() && writeError == 0) writeError = progressLine.Write(output, lines);
         progressLine.Show(shown, tasks.size(), ToDisplay(name));
         lock.lock();
     }
     return writeError;
+}
+
+// Refuses the inputs that are this run's own output: a report in DIR (from
+// this run or an earlier one), or the very file of a report this run
+// writes. Reading one while it is being replaced would give a report of
+// half a report.
+void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder) {
+    const NativeString suffix = FromAscii(".report");
+    FileId folderId{};
+    const bool folderKnown = IdentifyFile(folder, folderId);
+    std::map<FileId, std::size_t> reports;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        FileId id{};
+        if (IdentifyFile(tasks[i].report, id)) reports.emplace(id, i);
+    }
+    for (Task& task : tasks) {
+        if (task.refused) continue;
+        const NativeString name = FileNameOf(task.input);
+        FileId inputFolder{};
+        if (folderKnown && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            IdentifyFile(FolderOf(task.input), inputFolder) && inputFolder == folderId) {
+            PrintHostMessage(Quoted(task.input) + ": is a report in the output directory " + Quoted(folder) +
+                             "; not analysed");
+            task.refused = true;
+            continue;
+        }
+        FileId input{};
+        if (!IdentifyFile(task.input, input)) continue;
+        const auto report = reports.find(input);
+        if (report != reports.end()) {
+            PrintHostMessage(Quoted(task.input) + ": is the report of " + Quoted(tasks[report->second].input) +
+                             " that this run writes; not analysed");
+            task.refused = true;
+        }
+    }
 }
 
 }  // namespace
@@ -125,34 +172,46 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         PrintHostMessage(Quoted(options.folder) + ": Not a directory");
         return EXIT_FAILED;
     }
+    for (Task& task : tasks) {
+        // The written reports are listed one per line.
+        if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
+            PrintHostMessage(Quoted(task.input) +
+                             ": a file name with a newline cannot be listed as one line of the written reports; "
+                             "not analysed");
+            task.refused = true;
+        }
+    }
+    RefuseOwnOutput(tasks, options.folder);
     if (!options.force) {
-        for (Task& task : tasks) task.refused = RefuseToReplace(task.report);
+        for (Task& task : tasks) {
+            if (!task.refused) task.refused = RefuseToReplace(task.report);
+        }
     }
 
     BatchProgress progress(tasks.size());
+    PathRenames renames;
     int writeError = 0;
+    const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
+    // Told before any thread starts: the library reads it at every call.
+    SetLibraryThreads(options, threadCount);
+    const int terminal = !options.quiet && IsTerminal(STANDARD_ERROR) ? DuplicateDescriptor(STANDARD_ERROR) : -1;
     {
-        const ConsoleRedirect redirect(ConsoleTarget::NOWHERE);
-        TerminalProgress progressLine(!options.quiet && IsTerminal(STANDARD_ERROR));
+        TerminalProgress progressLine(terminal);
+        const ConsoleRedirect redirect(ConsoleTarget::NOWHERE, &renames, &progressLine);
         const int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
-        // Anything the library is to be told for a whole batch, such as its
-        // own number of threads, is set here, before any thread starts: files
-        // side by side leave each call one thread, files one at a time give
-        // each call every processor.
-        const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
-        SetEnvironmentDefault(LIBRARY_THREADS_VARIABLE, threadCount > 1 ? "1" : "auto");
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < threadCount; ++i) {
             try {
-                threads.emplace_back(RunTasks, std::cref(tasks), analyse, std::ref(progress));
+                threads.emplace_back(RunTasks, std::cref(tasks), analyse, std::ref(renames), std::ref(progress));
             } catch (const std::system_error&) {
                 break;  // the threads that did start take all the tasks
             }
         }
-        if (threads.empty()) RunTasks(tasks, analyse, progress);
+        if (threads.empty()) RunTasks(tasks, analyse, renames, progress);
         writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
         for (std::thread& thread : threads) thread.join();
     }
+    if (terminal >= 0) CloseDescriptor(terminal);
     if (writeError != 0) {
         PrintHostMessage("write error: " + ErrorText(writeError));
         return EXIT_FAILED;

@@ -1,9 +1,11 @@
 #include "command.h"
 
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "host_messages.h"
+#include "interrupt_cleanup.h"
 #include "option_parser.h"
 #include "textfilecheck/textfilecheck.h"
 
@@ -24,8 +26,6 @@ const std::vector<OptionDefinition> OPTIONS = {
 };
 // clang-format on
 
-constexpr unsigned MAX_JOBS = 1024;
-
 constexpr const char* HELP_TEXT =
     "Usage: textfilecheck [OPTION]... INPUT REPORT\n"
     "  or:  textfilecheck [OPTION]... -d DIR INPUT...\n"
@@ -35,16 +35,18 @@ constexpr const char* HELP_TEXT =
     "standard output, and the progress lines to standard error.\n"
     "\n"
     "  -d, --output-dir=DIR  write one report per INPUT into DIR (made if missing)\n"
-    "  -j, --jobs=N          with -d, run up to N analyses at once (default: the\n"
-    "                          number of online processors; 1 runs them in order)\n"
+    "  -j, --jobs=N          use at most N threads (1 to 1024): with -d, run up to\n"
+    "                          N analyses at once, and one file's scan shares them\n"
+    "                          (default: the number of online processors)\n"
     "  -f, --force           replace a REPORT that exists and is not a report\n"
     "  -q, --quiet           write no progress lines to standard output\n"
     "  -h, --help            display this help and exit\n"
     "  -V, --version         output version information and exit\n"
     "  --                    end of the options: what follows are file names\n"
     "\n"
-    "An existing REPORT that is neither empty nor a report is not replaced\n"
-    "without --force.\n"
+    "An existing REPORT that is not empty and not a whole report, or that cannot\n"
+    "be read, is not replaced without --force. A report file is written aside\n"
+    "and put in place only when the analysis has succeeded.\n"
     "\n"
     "Exit status:\n"
     "  0  every report was written\n"
@@ -73,8 +75,18 @@ unsigned OnlineProcessors() {
 
 }  // namespace
 
+void SetLibraryThreads(const CommandOptions& options, std::size_t analysesAtOnce) {
+    if (options.jobsGiven) {
+        const std::size_t each = analysesAtOnce == 0 ? options.jobs : options.jobs / analysesAtOnce;
+        SetEnvironment(LIBRARY_THREADS_VARIABLE, std::to_string(each == 0 ? 1 : each).c_str());
+        return;
+    }
+    SetEnvironmentDefault(LIBRARY_THREADS_VARIABLE, analysesAtOnce > 1 ? "1" : "auto");
+}
+
 int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
     ReopenClosedStandardDescriptors();
+    InstallInterruptCleanup();
     const ParsedArguments<NativeChar> parsed = ParseArguments(OPTIONS, arguments);
 
     // As with getopt's callers, --help or --version acts as soon as it is
@@ -102,6 +114,7 @@ int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
             break;
         case OPTION_JOBS:
             options.jobs = ParseJobs(option.argument);
+            options.jobsGiven = true;
             if (options.jobs == 0)
                 return UsageError("invalid number of jobs: " + Quoted(option.argument) + " (1 to 1024)");
             break;

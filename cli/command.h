@@ -3,6 +3,7 @@
 #ifndef TEXTFILECHECK_CLI_COMMAND_H
 #define TEXTFILECHECK_CLI_COMMAND_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,9 @@ constexpr int EXIT_ANALYSED = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
+// The most analyses -j runs at once.
+constexpr unsigned MAX_JOBS = 1024;
+
 // Runs one analysis with the library's TextFileCheck and returns its result.
 using Analysis = std::int32_t (*)(const char16_t* inputPath, const char16_t* outputPath);
 
@@ -23,8 +27,17 @@ struct CommandOptions {
     bool force = false;
     bool toFolder = false;  // -d given
     NativeString folder;
-    unsigned jobs = 0;  // 0: not given
+    unsigned jobs = 0;       // the number given, or the online processors
+    bool jobsGiven = false;  // -j given
 };
+
+// Tells the library how many threads each of its calls may use while
+// analysesAtOnce calls run side by side (TEXTFILECHECK_THREADS, which it
+// reads at every call). With -j N the N threads are shared among them, at
+// least one each, whatever the environment says. Without -j the user's own
+// setting of the variable stands; unset, one analysis at a time may use
+// every processor and several at once one thread each.
+void SetLibraryThreads(const CommandOptions& options, std::size_t analysesAtOnce);
 
 // Carries out the command given by the program's arguments (without the
 // program name, as the platform passes them) and returns the exit status.

@@ -48,7 +48,16 @@ int UsageError(const std::string& text) {
     return EXIT_USAGE;
 }
 
-std::string Quoted(const NativeString& path) { return "'" + ToDisplay(path) + "'"; }
+std::string Quoted(const NativeString& path) {
+    // A control character, such as a newline in a file name, would break
+    // the message's one line: shown as '?', as ls does.
+    std::string shown = ToDisplay(path);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return "'" + shown + "'";
+}
 
 bool RefuseToReplace(const NativeString& path) {
     const ExistingFileVerdict verdict = JudgeExistingFile(path);

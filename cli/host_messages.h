@@ -19,7 +19,8 @@ void PrintHostMessage(const std::string& text);
 // of wrong arguments.
 int UsageError(const std::string& text);
 
-// The path between single quotes, as the messages show it.
+// The path between single quotes, as the messages show it, with each
+// control character shown as '?'.
 std::string Quoted(const NativeString& path);
 
 // True when replacing path might lose data: it is a regular file that is

@@ -39,6 +39,8 @@ NativeString FromAscii(const char* text);
 // Sets an environment variable of this process to value unless it is set
 // already: the user's own setting always wins.
 void SetEnvironmentDefault(const char* name, const char* value);
+// Sets an environment variable of this process, whatever it was.
+void SetEnvironment(const char* name, const char* value);
 
 // The library's cap on the threads of one call: it reads this variable at
 // every call. "auto" allows every online processor, "1" one thread.
@@ -79,8 +81,24 @@ struct FileEnds {
 };
 // Reads count bytes from each end of the file; 0 or the errno of the failure.
 int ReadFileEnds(const NativeString& path, std::size_t count, FileEnds& ends);
+// What identifies a file: its device (volume) and its number there.
+struct FileId {
+    std::uint64_t device;
+    std::uint64_t index;
+    bool operator<(const FileId& other) const {
+        return device != other.device ? device < other.device : index < other.index;
+    }
+    bool operator==(const FileId& other) const { return device == other.device && index == other.index; }
+};
+// The identity of the existing file path names; false when there is none.
+bool IdentifyFile(const NativeString& path, FileId& id);
 // True when both paths name the same existing file.
 bool IsSameFile(const NativeString& first, const NativeString& second);
+// True when the input and the report are one file that the report would
+// overwrite or that the analysis would wait on forever: the same regular
+// file, pipe, FIFO or socket. "-" is standard input as INPUT and standard
+// output as REPORT. A device such as /dev/null or a terminal may be both.
+bool IsSameStream(const NativeString& input, const NativeString& report);
 // True when path names the file, pipe or device that standard output writes to.
 bool IsStandardOutputFile(const NativeString& path);
 // errno of opening the file for reading (0 when it opens), without reading.
@@ -94,6 +112,29 @@ int ProbeFolderWritable(const NativeString& folder);
 // errno of creating the folder; 0 when it was created.
 int MakeFolder(const NativeString& path);
 bool RemoveFile(const NativeString& path);
+
+// Writing a report aside: the library writes a temporary file in REPORT's
+// folder, which replaces REPORT by a rename only when the report is whole.
+// True when path can be replaced that way: it names no file, or a regular
+// file of one link (not a symbolic link) that may be written.
+bool CanReplaceByRename(const NativeString& path);
+// A new empty file in the folder of path, whose path fits the library's
+// limit; "" when none can be made there.
+NativeString MakeTemporaryFileBeside(const NativeString& path);
+// Gives temporary the permissions (and, where allowed, the owner) that path
+// has, or that a new file would get, and renames it over path; 0 or errno.
+int ReplaceFile(const NativeString& temporary, const NativeString& path);
+
+// For the signal handlers (interrupt_cleanup.h), async-signal-safe.
+void RemoveFileInHandler(const NativeChar* path);
+void EraseTerminalLineInHandler(int terminal);
+// Blocks the calling thread for good.
+[[noreturn]] void WaitForever();
+
+// What takes back a progress line of width characters on a terminal.
+std::string EraseTerminalLine(std::size_t width);
+// The terminal's width in columns, 0 when unknown.
+std::size_t TerminalColumns(int descriptor);
 // The text of an errno value, as strerror gives it.
 std::string ErrorText(int error);
 
@@ -105,12 +146,9 @@ NativeString JoinPath(const NativeString& folder, const NativeString& name);
 // they name the same file: the bytes on Linux, ASCII lower case on Windows.
 NativeString FileNameKey(const NativeString& name);
 
-// A new empty temporary file whose path fits the library's limit, or "" when
-// none can be made.
-NativeString MakeTemporaryFile();
-// The path the library is given for "-" as INPUT: /dev/stdin on Linux; on
-// Windows a temporary copy of standard input (isTemporary set), "" on failure.
-NativeString StandardInputPath(bool& isTemporary);
+// A new empty file in the folder for temporary files whose path fits the
+// library's limit, or "" when none can be made (error says why).
+NativeString MakeTemporaryFile(int& error);
 // fopen for the platform's form of a path.
 std::FILE* OpenFile(const NativeString& path, const char* mode);
 

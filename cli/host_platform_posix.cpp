@@ -1,6 +1,8 @@
 // The host program's file and descriptor operations on Linux, where an
 // argument is the bytes of a file name.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "host_platform.h"
+#include "interrupt_cleanup.h"
 
 namespace textfilecheck_cli {
 
@@ -75,6 +78,8 @@ std::size_t LibraryPathBytes(const NativeString& path) { return path.size(); }
 NativeString FromAscii(const char* text) { return text; }
 
 void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
+void SetEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
 
 void ReopenClosedStandardDescriptors() {
     for (int descriptor = STANDARD_INPUT; descriptor <= STANDARD_ERROR; ++descriptor) {
@@ -173,6 +178,13 @@ int ReadFileEnds(const NativeString& path, std::size_t count, FileEnds& ends) {
     return error;
 }
 
+bool IdentifyFile(const NativeString& path, FileId& id) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    id = FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return true;
+}
+
 bool IsSameFile(const NativeString& first, const NativeString& second) {
     struct stat a;
     struct stat b;
@@ -185,6 +197,15 @@ bool IsStandardOutputFile(const NativeString& path) {
     struct stat named;
     return fstat(STANDARD_OUTPUT, &output) == 0 && stat(path.c_str(), &named) == 0 && output.st_dev == named.st_dev &&
            output.st_ino == named.st_ino;
+}
+
+bool IsSameStream(const NativeString& input, const NativeString& report) {
+    struct stat a;
+    struct stat b;
+    const bool known = (input == "-" ? fstat(STANDARD_INPUT, &a) : stat(input.c_str(), &a)) == 0 &&
+                       (report == "-" ? fstat(STANDARD_OUTPUT, &b) : stat(report.c_str(), &b)) == 0;
+    if (!known || a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
+    return S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode);
 }
 
 namespace {
@@ -212,6 +233,109 @@ int ProbeFolderWritable(const NativeString& folder) {
 int MakeFolder(const NativeString& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
 bool RemoveFile(const NativeString& path) { return unlink(path.c_str()) == 0; }
+
+bool CanReplaceByRename(const NativeString& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+    // A rename would put a file in place of a link, and a file with other
+    // names would keep its old contents under them: those are written in
+    // place. A file that may not be written is left to the library, which
+    // says so.
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && ProbeWritable(path) == 0;
+}
+
+NativeString MakeTemporaryFileBeside(const NativeString& path) {
+    const std::size_t slash = path.rfind('/');
+    NativeString name = (slash == NativeString::npos ? NativeString() : path.substr(0, slash + 1)) +
+                        ".textfilecheck-XXXXXX";
+    if (name.size() > LIBRARY_PATH_LIMIT) return NativeString();
+    const int descriptor = mkostemp(&name[0], O_CLOEXEC);
+    if (descriptor < 0) return NativeString();
+    close(descriptor);
+    return name;
+}
+
+namespace {
+
+// The process's file creation mask, read without changing it where Linux
+// shows it, since other threads may be creating files.
+mode_t CreationMask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status != nullptr) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+int ReplaceFile(const NativeString& temporary, const NativeString& path) {
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) {
+        // The owner first: a change of owner clears the set-user-ID bits.
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+            const int ignored = chown(temporary.c_str(), old.st_uid, old.st_gid);  // only root may give files away
+            static_cast<void>(ignored);
+        }
+        if (chmod(temporary.c_str(), old.st_mode & 07777) != 0) return errno;
+    } else if (chmod(temporary.c_str(), 0666 & ~CreationMask()) != 0) {
+        return errno;
+    }
+    return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+void RemoveFileInHandler(const NativeChar* path) { unlink(path); }
+
+void EraseTerminalLineInHandler(int terminal) {
+    static const char erase[] = "\r\033[K";
+    const ssize_t ignored = write(terminal, erase, sizeof erase - 1);
+    static_cast<void>(ignored);
+}
+
+void WaitForever() {
+    for (;;) pause();
+}
+
+std::string EraseTerminalLine(std::size_t) { return "\r\033[K"; }
+
+std::size_t TerminalColumns(int descriptor) {
+    struct winsize size {};
+    return ioctl(descriptor, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+namespace {
+
+// The signals that end the program and whose end it cleans up after.
+constexpr int CLEANED_UP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void EndBySignal(int signal) {
+    CleanUpOnInterrupt();
+    // SA_RESETHAND has put back the default action; the signal, blocked
+    // while this runs, takes it when the handler returns.
+    raise(signal);
+}
+
+}  // namespace
+
+void InstallInterruptCleanup() {
+    for (const int signal : CLEANED_UP_SIGNALS) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = EndBySignal;
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 std::string ErrorText(int error) {
     char buffer[256];
@@ -242,21 +366,17 @@ NativeString JoinPath(const NativeString& folder, const NativeString& name) {
 
 NativeString FileNameKey(const NativeString& name) { return name; }
 
-NativeString MakeTemporaryFile() {
+NativeString MakeTemporaryFile(int& error) {
     // $TMPDIR when the library can open a file in it, /tmp otherwise.
     const char* chosen = std::getenv("TMPDIR");
     NativeString folder = chosen != nullptr && chosen[0] == '/' ? chosen : "";
     if (folder.empty() || folder.size() > LIBRARY_PATH_LIMIT - 40) folder = "/tmp";
     NativeString name = JoinPath(folder, "textfilecheck-XXXXXX");
-    const int descriptor = mkstemp(&name[0]);
+    const int descriptor = mkostemp(&name[0], O_CLOEXEC);
+    error = descriptor < 0 ? errno : 0;
     if (descriptor < 0) return NativeString();
     close(descriptor);
     return name;
-}
-
-NativeString StandardInputPath(bool& isTemporary) {
-    isTemporary = false;
-    return "/dev/stdin";
 }
 
 std::FILE* OpenFile(const NativeString& path, const char* mode) { return std::fopen(path.c_str(), mode); }

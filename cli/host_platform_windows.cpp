@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include <cwchar>
 
 #include "host_platform.h"
-#include "stream_copy.h"
+#include "interrupt_cleanup.h"
 
 namespace textfilecheck_cli {
 
@@ -42,6 +43,11 @@ void SetEnvironmentDefault(const char* name, const char* value) {
     // Both the C runtime's copy of the environment and the process's own,
     // whichever the library reads.
     if (std::getenv(name) != nullptr) return;
+    _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
+}
+
+void SetEnvironment(const char* name, const char* value) {
     _putenv_s(name, value);
     SetEnvironmentVariableA(name, value);
 }
@@ -153,10 +159,37 @@ int ProbeOpen(const NativeString& path, int flags) {
 
 }  // namespace
 
+bool IdentifyFile(const NativeString& path, FileId& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!FileIdentityOf(path, info)) return false;
+    id = FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+}
+
 bool IsSameFile(const NativeString& first, const NativeString& second) {
     BY_HANDLE_FILE_INFORMATION a;
     BY_HANDLE_FILE_INFORMATION b;
     return FileIdentityOf(first, a) && FileIdentityOf(second, b) && SameIdentity(a, b);
+}
+
+namespace {
+
+bool IdentityOfOperand(const NativeString& operand, int descriptor, BY_HANDLE_FILE_INFORMATION& info) {
+    if (operand != L"-") return FileIdentityOf(operand, info);
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    return GetFileType(handle) == FILE_TYPE_DISK && FileIdentity(handle, info);
+}
+
+}  // namespace
+
+// Only files on a disk have an identity to compare here; a pipe as both
+// input and report cannot be named twice on Windows.
+bool IsSameStream(const NativeString& input, const NativeString& report) {
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return IdentityOfOperand(input, STANDARD_INPUT, a) && IdentityOfOperand(report, STANDARD_OUTPUT, b) &&
+           SameIdentity(a, b);
 }
 
 bool IsStandardOutputFile(const NativeString& path) {
@@ -180,6 +213,65 @@ int ProbeFolderWritable(const NativeString& folder) {
 int MakeFolder(const NativeString& path) { return _wmkdir(path.c_str()) == 0 ? 0 : errno; }
 
 bool RemoveFile(const NativeString& path) { return _wremove(path.c_str()) == 0; }
+
+bool CanReplaceByRename(const NativeString& path) {
+    const FileState state = InspectFile(path);
+    if (state.kind == FileKind::MISSING) return state.error == 0;
+    return state.kind == FileKind::REGULAR && ProbeWritable(path) == 0;
+}
+
+NativeString MakeTemporaryFileBeside(const NativeString& path) {
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempFileNameW(FolderOf(path).c_str(), L"tfc", 0, name) == 0) return NativeString();
+    if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
+        _wremove(name);
+        return NativeString();
+    }
+    return name;
+}
+
+int ReplaceFile(const NativeString& temporary, const NativeString& path) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return 0;
+    return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+}
+
+void RemoveFileInHandler(const NativeChar* path) { DeleteFileW(path); }
+
+void EraseTerminalLineInHandler(int terminal) {
+    static const char erase[] = "\r                                                                               \r";
+    _write(terminal, erase, sizeof erase - 1);
+}
+
+void WaitForever() {
+    for (;;) Sleep(INFINITE);
+}
+
+std::string EraseTerminalLine(std::size_t width) { return "\r" + std::string(width, ' ') + "\r"; }
+
+std::size_t TerminalColumns(int descriptor) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (GetConsoleScreenBufferInfo(handle, &info) == 0) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+namespace {
+
+// Ctrl+C, Ctrl+Break and a request to end: the runtime calls these on a
+// thread of its own.
+constexpr int CLEANED_UP_SIGNALS[] = {SIGINT, SIGTERM, SIGBREAK};
+
+void EndBySignal(int signal) {
+    CleanUpOnInterrupt();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+void InstallInterruptCleanup() {
+    for (const int signal : CLEANED_UP_SIGNALS) std::signal(signal, EndBySignal);
+}
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -218,38 +310,21 @@ NativeString FileNameKey(const NativeString& name) {
     return key;
 }
 
-NativeString MakeTemporaryFile() {
+NativeString MakeTemporaryFile(int& error) {
     wchar_t folder[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    error = ENOENT;
     if (length == 0 || length > MAX_PATH) return NativeString();
     wchar_t name[MAX_PATH + 1];
+    error = EACCES;
     if (GetTempFileNameW(folder, L"tfc", 0, name) == 0) return NativeString();
     if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
+        error = ENAMETOOLONG;
         return NativeString();
     }
+    error = 0;
     return name;
-}
-
-NativeString StandardInputPath(bool& isTemporary) {
-    isTemporary = false;
-    const NativeString path = MakeTemporaryFile();
-    if (path.empty()) return path;
-    isTemporary = true;
-    std::FILE* copy = _wfopen(path.c_str(), L"wb");
-    if (copy == nullptr) {
-        _wremove(path.c_str());
-        isTemporary = false;
-        return NativeString();
-    }
-    SetBinaryMode(STANDARD_INPUT);  // the bytes as they are; the library reads the copy in text mode
-    const bool copied = CopyStream(stdin, copy);
-    if (std::fclose(copy) != 0 || !copied) {
-        _wremove(path.c_str());
-        isTemporary = false;
-        return NativeString();
-    }
-    return path;
 }
 
 std::FILE* OpenFile(const NativeString& path, const char* mode) {

@@ -1,32 +1,22 @@
 // textfilecheck INPUT REPORT: one call of the library, with "-" for standard
-// input or output, --quiet, and the refusal to replace a file that is not a
-// report.
+// input or output, --quiet, the refusals (a REPORT that is the input itself,
+// an existing file that is not a report), and a report written aside and
+// renamed over REPORT only when it is whole.
 #include <cstdio>
+#include <memory>
 
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "interrupt_cleanup.h"
+#include "report_target.h"
+#include "standard_input.h"
 #include "stream_copy.h"
 #include "textfilecheck/textfilecheck.h"
 
 namespace textfilecheck_cli {
 
 namespace {
-
-// Removes a temporary file of the host's when the run ends, however it ends.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile() {
-        if (!path_.empty()) RemoveFile(path_);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    void Own(const NativeString& path) { path_ = path; }
-
-private:
-    NativeString path_;
-};
 
 // Copies the finished report to standard output and flushes it.
 bool CopyReportToStandardOutput(const NativeString& path) {
@@ -42,37 +32,34 @@ bool CopyReportToStandardOutput(const NativeString& path) {
 int RunSingleAnalysis(const NativeString& input, const NativeString& report, const CommandOptions& options,
                       Analysis analyse) {
     const NativeString dash = FromAscii("-");
+    // Checked before anything is opened for writing: "w" would empty the
+    // input, and a pipe or FIFO as both would wait on itself for ever.
+    if (IsSameStream(input, report)) {
+        PrintHostMessage(Quoted(report) + ": is the input file itself");
+        return EXIT_FAILED;
+    }
     // A REPORT that names standard output's own file (as /dev/stdout does)
     // is standard output too: the library would write it through a second
     // opening of that file, over the console lines.
     const bool reportToOutput = report == dash || IsStandardOutputFile(report);
+    if (!reportToOutput && !options.force && RefuseToReplace(report)) return EXIT_FAILED;
 
-    // The report goes to a temporary file first and is copied to standard
-    // output afterwards: handing the library /dev/stdout would make it
-    // reopen, and truncate, a file that standard output may be appending to.
-    TemporaryFile temporaryReport;
-    NativeString reportPath = report;
-    if (reportToOutput) {
-        reportPath = MakeTemporaryFile();
-        if (reportPath.empty()) {
-            PrintHostMessage("cannot create a temporary file for the report");
-            return EXIT_FAILED;
-        }
-        temporaryReport.Own(reportPath);
-    } else if (!options.force && RefuseToReplace(report)) {
-        return EXIT_FAILED;
-    }
+    // The report goes to a temporary file first: for standard output, since
+    // handing the library /dev/stdout would make it reopen, and truncate, a
+    // file that standard output may be appending to; for a file, so that a
+    // failed analysis leaves an earlier report as it was.
+    ReportTarget target(report, reportToOutput);
+    if (!target.Ready()) return EXIT_FAILED;
 
-    TemporaryFile temporaryInput;
+    std::unique_ptr<StandardInput> standardInput;
     NativeString inputPath = input;
     if (input == dash) {
-        bool isTemporary = false;
-        inputPath = StandardInputPath(isTemporary);
+        standardInput.reset(new StandardInput);
+        inputPath = standardInput->Path();
         if (inputPath.empty()) {
-            PrintHostMessage("cannot keep standard input in a temporary file");
+            PrintHostMessage("cannot read standard input: " + ErrorText(standardInput->Error()));
             return EXIT_FAILED;
         }
-        if (isTemporary) temporaryInput.Own(inputPath);
     }
 
     // The console lines must not mix with a report on standard output: they
@@ -81,20 +68,36 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
     if (options.quiet) console = ConsoleTarget::NOWHERE;
     else if (reportToOutput) console = ConsoleTarget::STANDARD_ERROR;
 
-    // One file: the library may use every processor on it.
-    SetEnvironmentDefault(LIBRARY_THREADS_VARIABLE, "auto");
+    SetLibraryThreads(options, 1);
+    PathRenames renames;
+    if (target.IsAside()) renames.Add(ToDisplay(target.WrittenPath()), ToDisplay(report));
     std::int32_t result = TEXTFILECHECK_RESULT_FAILURE;
+    int consoleError = 0;
     {
-        const ConsoleRedirect redirect(console);
-        result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(reportPath).c_str());
+        ConsoleRedirect redirect(console, target.IsAside() ? &renames : nullptr, nullptr);
+        result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(target.WrittenPath()).c_str());
+        consoleError = redirect.Finish();
     }
     if (result != TEXTFILECHECK_RESULT_SUCCESS) {
-        PrintFailureReason(inputPath, reportPath);
+        PrintFailureReason(inputPath, report);
         return EXIT_FAILED;
     }
+    if (standardInput) {
+        const int readError = standardInput->Finish();
+        if (readError != 0) {
+            PrintHostMessage("error reading standard input: " + ErrorText(readError) + "; " + Quoted(report) +
+                             (target.IsAside() ? " left as it was" : " is incomplete"));
+            return EXIT_FAILED;
+        }
+    }
+    if (!target.Finish()) return EXIT_FAILED;
     if (reportToOutput) {
         SetBinaryMode(STANDARD_OUTPUT);  // the report's bytes as the library wrote them
-        if (!CopyReportToStandardOutput(reportPath)) return EXIT_FAILED;  // FinishStandardOutput says why
+        if (!CopyReportToStandardOutput(target.WrittenPath())) return EXIT_FAILED;  // FinishStandardOutput says why
+    }
+    if (consoleError != 0) {
+        PrintHostMessage("write error: " + ErrorText(consoleError));
+        return EXIT_FAILED;
     }
     return EXIT_ANALYSED;
 }

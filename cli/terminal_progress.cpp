@@ -1,85 +1,78 @@
 #include "terminal_progress.h"
 
-#include <cstdio>
-#include <system_error>
-
 #include "host_platform.h"
+#include "interrupt_cleanup.h"
 
 namespace textfilecheck_cli {
 
-TerminalProgress::TerminalProgress(bool shown) {
-    if (!shown) return;
-    int pipeWrite = -1;
-    terminal_ = DuplicateDescriptor(STANDARD_ERROR);
-    if (terminal_ < 0 || !MakePipe(pipeRead_, pipeWrite)) {
-        if (terminal_ >= 0) CloseDescriptor(terminal_);
-        terminal_ = -1;
-        return;
+std::string ProgressLine(std::size_t done, std::size_t total, const std::string& name, std::size_t columns) {
+    std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        line += byte < 0x20 || byte == 0x7F ? '?' : c;
     }
-    std::fflush(stderr);
-    MoveDescriptor(pipeWrite, STANDARD_ERROR);
-    CloseDescriptor(pipeWrite);
-    try {
-        forwarder_ = std::thread(&TerminalProgress::Forward, this);
-    } catch (const std::system_error&) {
-        // No thread to drain the pipe: standard error goes straight to the
-        // terminal, without a progress line.
-        MoveDescriptor(terminal_, STANDARD_ERROR);
-        CloseDescriptor(terminal_);
-        CloseDescriptor(pipeRead_);
-        terminal_ = -1;
+    if (columns == 0) return line;
+    // A line as wide as the terminal would wrap, and a carriage return would
+    // go back to the start of its last row only. Characters are counted as
+    // UTF-8 sequences, so a cut never splits one.
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;
+        if (++characters == columns) {
+            line.resize(at);
+            break;
+        }
     }
+    return line;
+}
+
+TerminalProgress::TerminalProgress(int terminal) : terminal_(terminal) {
+    if (terminal_ >= 0) SetTerminalToErase(terminal_);
 }
 
 TerminalProgress::~TerminalProgress() {
     if (terminal_ < 0) return;
-    // The last write end of the pipe goes: the forwarder reads to its end.
-    std::fflush(stderr);
-    MoveDescriptor(terminal_, STANDARD_ERROR);
-    forwarder_.join();
-    CloseDescriptor(pipeRead_);
     const std::lock_guard<std::mutex> lock(mutex_);
-    Clear();
-    CloseDescriptor(terminal_);
+    Erase();
+    SetTerminalToErase(-1);
 }
 
 void TerminalProgress::Show(std::size_t done, std::size_t total, const std::string& name) {
     if (terminal_ < 0) return;
     const std::lock_guard<std::mutex> lock(mutex_);
-    line_ = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + name;
+    line_ = ProgressLine(done, total, name, TerminalColumns(terminal_));
     Draw();
 }
 
-void TerminalProgress::Clear() {
+int TerminalProgress::Write(int descriptor, const std::string& text) {
+    if (terminal_ < 0) return WriteAll(descriptor, text);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Erase();
+    const int error = WriteAll(descriptor, text);
+    if (!line_.empty()) Draw();
+    return error;
+}
+
+namespace {
+
+std::size_t Characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
+void TerminalProgress::Erase() {
     if (drawn_ == 0) return;
-    WriteAll(terminal_, "\r" + std::string(drawn_, ' ') + "\r");
+    WriteAll(terminal_, EraseTerminalLine(drawn_));
     drawn_ = 0;
 }
 
 void TerminalProgress::Draw() {
-    std::string text = "\r" + line_;
-    if (line_.size() < drawn_) text.append(drawn_ - line_.size(), ' ');  // covers a longer line before
-    WriteAll(terminal_, text);
-    drawn_ = line_.size();
-}
-
-void TerminalProgress::Forward() {
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-        const long got = ReadSome(pipeRead_, buffer, sizeof buffer);
-        if (got > 0) pending.append(buffer, static_cast<std::size_t>(got));
-        const std::size_t end = got > 0 ? pending.rfind('\n') : pending.size();
-        if (end != std::string::npos && !pending.empty()) {
-            const std::size_t length = got > 0 ? end + 1 : end;
-            const std::lock_guard<std::mutex> lock(mutex_);
-            Clear();
-            WriteAll(terminal_, pending.substr(0, length));
-            pending.erase(0, length);
-            if (got > 0) Draw();
-        }
-        if (got <= 0) return;
-    }
+    if (terminal_ < 0) return;
+    WriteAll(terminal_, EraseTerminalLine(drawn_) + line_);
+    drawn_ = Characters(line_);
 }
 
 }  // namespace textfilecheck_cli

@@ -5,131 +5,16 @@ the refusal to replace a file that is not a report, closed descriptors, a
 full standard output, many inputs with -d, and the reason lines after a
 failed call.
 
-Usage: host_test.py PROGRAM GOLDEN_DIR VERSION
-Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
-cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows PROGRAM,
-whose console lines and reports end in CR LF and whose paths differ;
-TEXTFILECHECK_LIBRARY, the shared library PROGRAM loads (Linux), which rows
-run as another user get a copy of.
+Usage: host_test.py PROGRAM GOLDEN_DIR VERSION (see host_harness.py)
 """
 import os
 import re
 import shutil
 import subprocess
-import sys
-import tempfile
 
-PROGRAM, GOLDEN, VERSION = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
-RUNNER = os.environ.get("TEXTFILECHECK_RUNNER", "").split()
-LIBRARY = os.environ.get("TEXTFILECHECK_LIBRARY")
-WINDOWS = os.environ.get("TEXTFILECHECK_WINDOWS") == "1"
-NATIVE = not RUNNER  # descriptors reach the program itself, not an emulator
-TRY = "Try 'textfilecheck --help' for more information.\n"
+from host_harness import *  # noqa: F401,F403 (the rows' helpers)
 
-
-def golden(name):
-    with open(os.path.join(GOLDEN, name), "rb") as f:
-        data = f.read()
-    return data.replace(b"\n", b"\r\n") if WINDOWS else data
-
-
-def text(data):
-    """Console bytes as text with LF line ends."""
-    return data.replace(b"\r\n", b"\n").decode("utf-8", "surrogateescape")
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def without_file_line(report):
-    return re.sub(rb"^File: [^\r\n]*", b"File:", report, count=1, flags=re.M)
-
-
-class Run:
-    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=(), program=None):
-        def close_descriptors():
-            for descriptor in close:
-                os.close(descriptor)
-
-        out = open(stdout_file, "wb") if stdout_file else subprocess.PIPE
-        completed = subprocess.run(list(prefix) + RUNNER + [program or PROGRAM] + list(args), input=stdin, stdout=out,
-                                   stderr=subprocess.PIPE, cwd=WORK, timeout=120,
-                                   preexec_fn=close_descriptors if close else None)
-        if stdout_file:
-            out.close()
-        self.status = completed.returncode
-        self.raw_out = completed.stdout or b""
-        self.out = text(self.raw_out)
-        self.err = text(completed.stderr)
-
-
-failures = []
-passes = 0
-
-
-def check(name, condition, detail=""):
-    global passes
-    if condition:
-        passes += 1
-    else:
-        failures.append(name)
-        print(f"FAILED: {name} {detail}", file=sys.stderr)
-
-
-def expect(name, run, status, out=None, err=None, err_re=None, out_re=None):
-    """One row: the exit status and, where given, the exact or matching texts."""
-    check(f"{name}: exit status", run.status == status, f"got {run.status}, err {run.err!r}")
-    if out is not None:
-        check(f"{name}: standard output", run.out == out, f"got {run.out!r}")
-    if out_re is not None:
-        check(f"{name}: standard output", re.search(out_re, run.out, re.S) is not None, f"got {run.out!r}")
-    if err is not None:
-        check(f"{name}: standard error", run.err == err, f"got {run.err!r}")
-    if err_re is not None:
-        check(f"{name}: standard error", re.search(err_re, run.err, re.S) is not None, f"got {run.err!r}")
-
-
-def fresh(name, content):
-    path = os.path.join(WORK, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(content)
-    return path
-
-
-def console(input_name, report_name):
-    return (f"Analyzing file: {input_name}\nPlease wait...\n\n"
-            f"Analysis complete!\nReport saved to: {report_name}\n")
-
-
-class OtherUser:
-    """Runs the program as the user nobody when the test runs as root (root
-    may read anything), else as the user running the test. nobody cannot
-    enter a checkout or build folder that only its owner may enter, so it
-    runs a copy of the program and its library in the work folder."""
-
-    def __init__(self):
-        self.prefix, self.program = [], None
-        if os.geteuid() != 0:
-            return
-        self.prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-        copies = os.path.join(WORK, "bin")
-        os.mkdir(copies)
-        self.program = shutil.copy2(PROGRAM, copies)
-        if LIBRARY:
-            shutil.copy2(LIBRARY, copies)
-            self.prefix += ["env", "LD_LIBRARY_PATH=" + copies]
-
-    def run(self, args, **options):
-        return Run(args, prefix=self.prefix, program=self.program, **options)
-
-
-WORK = tempfile.mkdtemp()
 try:
-    # Other users enter the work folder, wherever the checkout is.
-    os.chmod(WORK, 0o755)
     OTHER = OtherUser()
     TEA, EMPTY = golden("tea.report"), golden("empty.report")
     fresh("tea.txt", read(os.path.join(GOLDEN, "tea.txt")))
@@ -318,8 +203,8 @@ try:
         ("report path too long", ["tea.txt", long_name],
          f"Error: Cannot create output file '{long_name}'\n"
          f"textfilecheck: '{long_name}': path is longer than 199 bytes\n"),
-        ("report is the input", ["-f", "tea.txt", "tea.txt"],
-         "Error: Cannot create output file 'tea.txt'\ntextfilecheck: 'tea.txt': is the input file itself\n"),
+        # Refused before the library opens anything, with no line of its own.
+        ("report is the input", ["-f", "tea.txt", "tea.txt"], "textfilecheck: 'tea.txt': is the input file itself\n"),
     ]
     for name, args, message in reason_rows:
         if WINDOWS:
@@ -382,39 +267,30 @@ try:
                err="textfilecheck: write error: No space left on device\n")
     if NATIVE and not WINDOWS:
         # Standard error on a terminal: the progress line, rewritten in place,
-        # is taken away before every error line, which so starts a line of its
-        # own, and is gone at the end.
-        import pty
-        master, slave = pty.openpty()
-        child = subprocess.Popen([PROGRAM, "-d", "tty", "-j", "2", "tea.txt", "missing.txt", "empty.txt", "nope"],
-                                 cwd=WORK, stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        terminal = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:  # the end of the terminal's output
-                break
-            if not chunk:
-                break
-            terminal += chunk
-        os.close(master)
-        status = child.wait()
-        lines = text(terminal).split("\n")
-        check("progress on a terminal: exit status", status == 1)
-        check("progress on a terminal: the result lines", child.stdout.read() == b"tty/tea.txt.report\ntty/empty.txt.report\n")
-        check("progress on a terminal: [done/total] name", "[4/4] " in terminal.decode())
-        seen = [line.split("\r")[-1] for line in lines[:-1]]
-        check("progress on a terminal: error lines start their lines",
-              sorted(seen) == sorted(["Error: Cannot open file 'missing.txt'", "Error: Cannot open file 'nope'",
-                                      "textfilecheck: 'missing.txt': No such file or directory",
-                                      "textfilecheck: 'nope': No such file or directory"]), repr(terminal))
-        check("progress on a terminal: cleared at the end", re.search(rb"\r +\r$", terminal), repr(terminal[-40:]))
+        # is erased before every other line that reaches the terminal, so
+        # each result and error line stands alone, and is gone at the end.
+        names = ["tea.txt", "missing.txt", "empty.txt", "nope"] + [f"many{sep}small{i}.txt" for i in range(12)]
+        expected_lines = ["tty/tea.txt.report", "tty/empty.txt.report"] + [
+            f"tty/small{i}.txt.report" for i in range(12)] + [
+            "Error: Cannot open file 'missing.txt'", "Error: Cannot open file 'nope'",
+            "textfilecheck: 'missing.txt': No such file or directory",
+            "textfilecheck: 'nope': No such file or directory"]
+        for jobs in ("1", "3"):
+            status, terminal, _ = run_on_terminal(["-d", "tty", "-j", jobs] + names)
+            lines, last = terminal_screen(terminal)
+            check(f"progress on a terminal -j {jobs}: exit status", status == 1)
+            check(f"progress on a terminal -j {jobs}: [done/total] name", b"[16/16] " in terminal, repr(terminal))
+            check(f"progress on a terminal -j {jobs}: every line stands alone",
+                  sorted(lines) == sorted(expected_lines), repr(lines))
+            check(f"progress on a terminal -j {jobs}: erased at the end", last.strip() == "", repr(last))
+        status, terminal, out = run_on_terminal(["-d", "tty", "tea.txt", "missing.txt"], stdout_on_terminal=False)
+        check("progress on a terminal: the result lines alone on a pipe",
+              out == b"tty/tea.txt.report\n", repr(out))
+        lines, last = terminal_screen(terminal)
+        check("progress on a terminal: the error lines stand alone",
+              lines == ["Error: Cannot open file 'missing.txt'", "textfilecheck: 'missing.txt': No such file or directory"]
+              and last.strip() == "", repr(terminal))
+except Exception:
+    crashed()
 finally:
-    for root, dirs, _ in os.walk(WORK):
-        for d in dirs:
-            os.chmod(os.path.join(root, d), 0o755)
-    shutil.rmtree(WORK, ignore_errors=True)
-
-print(f"{passes} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+    finish()
