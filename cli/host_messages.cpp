@@ -79,7 +79,7 @@ void PrintFailureReason(const NativeString& input, const NativeString& report) {
         PrintHostMessage(Quoted(input) + ": " + reason);
         return;
     }
-    reason = ReportProblem(report, input);
+    reason = report.empty() ? std::string() : ReportProblem(report, input);
     if (!reason.empty()) PrintHostMessage(Quoted(report) + ": " + reason);
 }
 

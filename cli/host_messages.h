@@ -30,7 +30,8 @@ bool RefuseToReplace(const NativeString& path);
 
 // After a failed call: one line with the reason the host finds, from its own
 // look at the two paths, for the first of them that shows one. Prints
-// nothing when it finds none.
+// nothing when it finds none. An empty report is a temporary file of the
+// host's, which has no reason to show.
 void PrintFailureReason(const NativeString& input, const NativeString& report);
 
 // Flushes and closes standard output as coreutils' close_stdout does: a

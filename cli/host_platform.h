@@ -123,7 +123,7 @@ bool CanReplaceByRename(const NativeString& path);
 NativeString MakeTemporaryFileBeside(const NativeString& path);
 // Gives temporary the permissions (and, where allowed, the owner) that path
 // has, or that a new file would get, and renames it over path; 0 or errno.
-int ReplaceFile(const NativeString& temporary, const NativeString& path);
+int RenameOver(const NativeString& temporary, const NativeString& path);
 
 // For the signal handlers (interrupt_cleanup.h), async-signal-safe.
 void RemoveFileInHandler(const NativeChar* path);
@@ -146,6 +146,8 @@ NativeString JoinPath(const NativeString& folder, const NativeString& name);
 // they name the same file: the bytes on Linux, ASCII lower case on Windows.
 NativeString FileNameKey(const NativeString& name);
 
+// The folder for temporary files.
+NativeString TemporaryFolder();
 // A new empty file in the folder for temporary files whose path fits the
 // library's limit, or "" when none can be made (error says why).
 NativeString MakeTemporaryFile(int& error);

@@ -277,7 +277,7 @@ mode_t CreationMask() {
 
 }  // namespace
 
-int ReplaceFile(const NativeString& temporary, const NativeString& path) {
+int RenameOver(const NativeString& temporary, const NativeString& path) {
     struct stat old;
     if (stat(path.c_str(), &old) == 0) {
         // The owner first: a change of owner clears the set-user-ID bits.
@@ -366,12 +366,15 @@ NativeString JoinPath(const NativeString& folder, const NativeString& name) {
 
 NativeString FileNameKey(const NativeString& name) { return name; }
 
-NativeString MakeTemporaryFile(int& error) {
+NativeString TemporaryFolder() {
     // $TMPDIR when the library can open a file in it, /tmp otherwise.
     const char* chosen = std::getenv("TMPDIR");
-    NativeString folder = chosen != nullptr && chosen[0] == '/' ? chosen : "";
-    if (folder.empty() || folder.size() > LIBRARY_PATH_LIMIT - 40) folder = "/tmp";
-    NativeString name = JoinPath(folder, "textfilecheck-XXXXXX");
+    const NativeString folder = chosen != nullptr && chosen[0] == '/' ? chosen : "";
+    return folder.empty() || folder.size() > LIBRARY_PATH_LIMIT - 40 ? NativeString("/tmp") : folder;
+}
+
+NativeString MakeTemporaryFile(int& error) {
+    NativeString name = JoinPath(TemporaryFolder(), "textfilecheck-XXXXXX");
     const int descriptor = mkostemp(&name[0], O_CLOEXEC);
     error = descriptor < 0 ? errno : 0;
     if (descriptor < 0) return NativeString();

@@ -230,7 +230,7 @@ NativeString MakeTemporaryFileBeside(const NativeString& path) {
     return name;
 }
 
-int ReplaceFile(const NativeString& temporary, const NativeString& path) {
+int RenameOver(const NativeString& temporary, const NativeString& path) {
     if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return 0;
     return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
 }
@@ -310,14 +310,19 @@ NativeString FileNameKey(const NativeString& name) {
     return key;
 }
 
-NativeString MakeTemporaryFile(int& error) {
+NativeString TemporaryFolder() {
     wchar_t folder[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length == 0 || length > MAX_PATH ? NativeString() : NativeString(folder, length);
+}
+
+NativeString MakeTemporaryFile(int& error) {
+    const NativeString folder = TemporaryFolder();
     error = ENOENT;
-    if (length == 0 || length > MAX_PATH) return NativeString();
+    if (folder.empty()) return NativeString();
     wchar_t name[MAX_PATH + 1];
     error = EACCES;
-    if (GetTempFileNameW(folder, L"tfc", 0, name) == 0) return NativeString();
+    if (GetTempFileNameW(folder.c_str(), L"tfc", 0, name) == 0) return NativeString();
     if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
         error = ENAMETOOLONG;

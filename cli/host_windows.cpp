@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "host_messages.h"
 #include "host_platform.h"
 #include "textfilecheck/textfilecheck.h"
 
@@ -34,6 +35,15 @@ std::wstring ProgramFolder() {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
+// The system's text for an error code, without its final full stop.
+std::string SystemErrorText(DWORD code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) --length;
+    return length == 0 ? "error " + std::to_string(code) : std::string(text, length);
+}
+
 // Loads the library for this one analysis and unloads it afterwards (the
 // threads of a batch share one loaded copy, which stays loaded while any of
 // them holds it). A
@@ -43,7 +53,9 @@ std::int32_t LoadAndAnalyse(const char16_t* inputPath, const char16_t* outputPat
     const std::wstring libraryPath = ProgramFolder() + LIBRARY_FILE;
     const HMODULE library = LoadLibraryW(libraryPath.c_str());
     if (library == nullptr) {
+        const DWORD error = GetLastError();
         std::fprintf(stderr, "Error: Cannot load library '%s'\n", textfilecheck_cli::ToDisplay(libraryPath).c_str());
+        textfilecheck_cli::PrintHostMessage(textfilecheck_cli::Quoted(libraryPath) + ": " + SystemErrorText(error));
         return TEXTFILECHECK_RESULT_FAILURE;
     }
     const FARPROC entry = GetProcAddress(library, ENTRY_NAME);

@@ -10,7 +10,8 @@ ReportTarget::ReportTarget(const NativeString& report, bool toStandardOutput)
         int error = 0;
         const NativeString temporary = MakeTemporaryFile(error);
         if (temporary.empty()) {
-            PrintHostMessage("cannot create a temporary file for the report: " + ErrorText(error));
+            PrintHostMessage("cannot create a temporary file for the report in " + Quoted(TemporaryFolder()) + ": " +
+                             ErrorText(error));
             return;
         }
         temporary_.Own(temporary);
@@ -28,7 +29,7 @@ ReportTarget::ReportTarget(const NativeString& report, bool toStandardOutput)
 
 bool ReportTarget::Finish() {
     if (toStandardOutput_ || !IsAside()) return true;
-    const int error = ReplaceFile(written_, report_);
+    const int error = RenameOver(written_, report_);
     if (error != 0) {
         PrintHostMessage("cannot put the new report in place of " + Quoted(report_) + ": " + ErrorText(error));
         return false;

@@ -79,7 +79,7 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
         consoleError = redirect.Finish();
     }
     if (result != TEXTFILECHECK_RESULT_SUCCESS) {
-        PrintFailureReason(inputPath, report);
+        PrintFailureReason(inputPath, reportToOutput ? NativeString() : report);
         return EXIT_FAILED;
     }
     if (standardInput) {

@@ -265,8 +265,9 @@ def jobs_rows():
         expect(f"-j {value}", Run(["-j", value, "tea.txt", "j.report"]), 2, out="", err=invalid.format(value))
         expect(f"-j {value} with -d", Run(["-j", value, "-d", "jobs", "tea.txt"]), 2, err=invalid.format(value))
     expect("-j 1024", Run(["-q", "-j", "1024", "tea.txt", "j.report"]), 0, err="")
+    sep = "\\" if WINDOWS else "/"
     expect("-j 1024 with -d", Run(["-j1024", "-d", "jobs", "tea.txt", "empty.txt"]), 0,
-           out="jobs/tea.txt.report\njobs/empty.txt.report\n", err="")
+           out=f"jobs{sep}tea.txt.report\njobs{sep}empty.txt.report\n", err="")
 
 
 def thread_count(args, environment):
