@@ -2,6 +2,7 @@
 // into them by the table-driven reader, and the JSON written from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "report/decimal_text.h"
 #include "report/report_json.h"
 #include "report/report_reader.h"
+#include "report/report_recognition.h"
+#include "report/report_summary.h"
 #include "report/report_writer.h"
 #include "support/scan_helpers.h"
 
@@ -239,6 +242,123 @@ TEST(ReportJson, CharactersBeyondAsciiHaveNoCharacterButTheirByte) {
     const std::string json = JsonOf("\xe9\xe9\xe9 a\n", "x");
     EXPECT_NE(json.find("{\"char\": null, \"byte\": 233, \"count\": 3, \"percent\": 50.00}"), std::string::npos)
         << json;
+}
+
+// The cells of CSV rows as a reader of RFC 4180 splits them.
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') rows.back().back() += csv[++i];
+            else if (c == '"') quoted = false;
+            else rows.back().back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            ++i;
+            rows.emplace_back(1);
+        } else {
+            rows.back().back() += c;
+        }
+    }
+    rows.pop_back();  // after the last line end
+    return rows;
+}
+
+TEST(ReportSummary, CsvCellsSurviveCommasQuotesAndLineEnds) {
+    const Figured figured = FiguresOf(Golden("tea.txt"), "x");
+    const std::vector<std::string> paths = {"plain.txt", "a,b.txt", "say \"hi\".txt", "two\nlines\r\n.txt",
+                                            "caf\xe9.txt"};
+    std::string csv;
+    AppendSummaryHeader(csv, SummaryFormat::Csv);
+    for (const std::string& path : paths)
+        AppendSummaryRow(csv, SummaryFormat::Csv, &figured.workspace->figures, path.data(), path.size(), nullptr);
+    const std::string gone = "gone, \"really\"";
+    AppendSummaryRow(csv, SummaryFormat::Csv, nullptr, gone.data(), gone.size(), "Cannot open file 'gone'");
+    const std::vector<std::vector<std::string>> rows = CsvRows(csv);
+    ASSERT_EQ(rows.size(), paths.size() + 2);
+    const std::size_t columns = static_cast<std::size_t>(FIELD_COUNT) + 3;
+    for (const auto& row : rows) EXPECT_EQ(row.size(), columns);
+    EXPECT_EQ(rows[0].front(), PATH_KEY);
+    EXPECT_EQ(rows[0].back(), SUMMARY_ERROR_KEY);
+    for (std::size_t i = 0; i < paths.size() - 1; ++i) {
+        EXPECT_EQ(rows[i + 1][0], paths[i]);
+        EXPECT_EQ(rows[i + 1][1], "");
+        EXPECT_EQ(rows[i + 1][2 + static_cast<int>(FieldId::total_words)], "3");
+        EXPECT_EQ(rows[i + 1][2 + static_cast<int>(FieldId::average_word_length)], "3.33");
+        EXPECT_EQ(rows[i + 1].back(), "");
+    }
+    EXPECT_EQ(rows[5][0], "caf\xef\xbf\xbd.txt");
+    EXPECT_EQ(rows[5][1], "636166e92e747874");
+    const std::vector<std::string>& failed = rows.back();
+    EXPECT_EQ(failed[0], "gone, \"really\"");
+    for (std::size_t i = 2; i + 1 < failed.size(); ++i) EXPECT_EQ(failed[i], "") << i;
+    EXPECT_EQ(failed.back(), "Cannot open file 'gone'");
+}
+
+TEST(ReportSummary, JsonLinesHaveOneObjectALine) {
+    const Figured figured = FiguresOf("", "x");
+    std::string lines;
+    AppendSummaryHeader(lines, SummaryFormat::JsonLines);
+    EXPECT_EQ(lines, "");
+    AppendSummaryRow(lines, SummaryFormat::JsonLines, &figured.workspace->figures, "a\nb", 3, nullptr);
+    AppendSummaryRow(lines, SummaryFormat::JsonLines, nullptr, "c", 1, "Cannot open file 'c'");
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+    EXPECT_EQ(lines.find("{\"input_path\": \"a\\nb\", \"input_path_hex\": null, \"total_lines\": 0, "), 0u) << lines;
+    EXPECT_NE(lines.find("\"uppercase_percentage\": null, "), std::string::npos);
+    EXPECT_NE(lines.find(", \"error\": null}\n{\"input_path\": \"c\", "), std::string::npos);
+    EXPECT_NE(lines.find("\"total_lines\": null, "), std::string::npos);
+    EXPECT_NE(lines.find(", \"error\": \"Cannot open file 'c'\"}\n"), std::string::npos);
+}
+
+TEST(ReportSummary, FormatFromTheFileName) {
+    EXPECT_EQ(SummaryFormatOf("all.jsonl", 9), SummaryFormat::JsonLines);
+    EXPECT_EQ(SummaryFormatOf("all.csv", 7), SummaryFormat::Csv);
+    EXPECT_EQ(SummaryFormatOf("jsonl", 5), SummaryFormat::Csv);
+    EXPECT_EQ(SummaryFormatOf("-", 1), SummaryFormat::Csv);
+}
+
+bool Recognised(const std::string& file) {
+    const std::size_t end = std::min(file.size(), REPORT_RECOGNITION_BYTES);
+    return IsWholeReport(std::string_view(file).substr(0, end), std::string_view(file).substr(file.size() - end),
+                         file.size());
+}
+
+// The JSON report and the summaries are outputs of ours that may be
+// replaced like a text report; files that only look like them are not.
+TEST(ReportRecognition, JsonReportsAndSummariesOfOurs) {
+    const std::string json = Golden("tea.json");
+    const Figured figured = FiguresOf("Tea.\n", "x");
+    std::string csv;
+    AppendSummaryHeader(csv, SummaryFormat::Csv);
+    AppendSummaryRow(csv, SummaryFormat::Csv, &figured.workspace->figures, "x", 1, nullptr);
+    std::string lines;
+    AppendSummaryRow(lines, SummaryFormat::JsonLines, &figured.workspace->figures, "x", 1, nullptr);
+    AppendSummaryRow(lines, SummaryFormat::JsonLines, nullptr, "y", 1, "Cannot open file 'y'");
+    const struct {
+        const char* name;
+        std::string file;
+        bool ours;
+    } rows[] = {
+        {"JSON report", json, true},
+        {"JSON report cut by one byte", json.substr(0, json.size() - 1), false},
+        {"JSON report and a second line", json + "{}\n", false},
+        {"JSON of another schema", "{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\", \"a\": 1}\n", false},
+        {"JSON without our key first", "{\"a\": 1, \"$schema\": \"x\"}\n", false},
+        {"CSV summary", csv, true},
+        {"CSV summary cut inside its last row", csv.substr(0, csv.size() - 4), false},
+        {"CSV header alone", csv.substr(0, csv.find("\r\n") + 2), true},
+        {"CSV of someone else", "name,total_lines\r\nx,1\r\n", false},
+        {"CSV header with LF alone", Replaced(csv, "\r\n", "\n"), false},
+        {"JSON Lines summary", lines, true},
+        {"JSON Lines cut", lines.substr(0, lines.size() - 2), false},
+        {"JSON Lines of someone else", "{\"input_path\": \"x\", \"size\": 1}\n", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Recognised(row.file), row.ours) << row.name;
 }
 
 TEST(FormatCount, EveryWidth) {

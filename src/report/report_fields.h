@@ -29,6 +29,10 @@ namespace textfilecheck {
     constexpr const char* PATH_LABEL = label;
 #include "report/report_fields.def"
 
+// The summary table's column that says why an input has no figures.
+#define REPORT_SUMMARY(errorKey, definition) constexpr const char* SUMMARY_ERROR_KEY = #errorKey;
+#include "report/report_fields.def"
+
 // When a section is written.
 enum class SectionShown {
     Always,

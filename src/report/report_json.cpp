@@ -37,11 +37,7 @@ std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
 }
 
 constexpr const char* HEX_DIGITS = "0123456789abcdef";
-
-void AppendKey(std::string& out, const char* key) {
-    AppendJsonString(out, key, std::strlen(key));
-    out += ": ";
-}
+constexpr const char* REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 void AppendCount(std::string& out, Count value) { out += FormatCount(value).text; }
 
@@ -55,7 +51,7 @@ void AppendTopCharacters(std::string& out, const ReportFigures& figures) {
         const CharacterFigure& entry = figures.characters[i];
         if (i > 0) out += ", ";
         out += '{';
-        AppendKey(out, ItemKey(ListingItemId::TopCharacters_char));
+        AppendJsonKey(out, ItemKey(ListingItemId::TopCharacters_char));
         if (entry.byte < 0x80) {
             const char byte = static_cast<char>(entry.byte);
             AppendJsonString(out, &byte, 1);
@@ -63,13 +59,13 @@ void AppendTopCharacters(std::string& out, const ReportFigures& figures) {
             out += "null";
         }
         out += ", ";
-        AppendKey(out, ItemKey(ListingItemId::TopCharacters_byte));
+        AppendJsonKey(out, ItemKey(ListingItemId::TopCharacters_byte));
         AppendCount(out, entry.byte);
         out += ", ";
-        AppendKey(out, ItemKey(ListingItemId::TopCharacters_count));
+        AppendJsonKey(out, ItemKey(ListingItemId::TopCharacters_count));
         AppendCount(out, entry.count);
         out += ", ";
-        AppendKey(out, ItemKey(ListingItemId::TopCharacters_percent));
+        AppendJsonKey(out, ItemKey(ListingItemId::TopCharacters_percent));
         out += entry.percent.text;
         out += '}';
     }
@@ -86,10 +82,10 @@ void AppendWords(std::string& out, const ReportFigures& figures) {
         const WordFigure& entry = figures.words[i];
         if (i > 0) out += ", ";
         out += '{';
-        AppendKey(out, ItemKey(ListingItemId::AllWords_word));
+        AppendJsonKey(out, ItemKey(ListingItemId::AllWords_word));
         AppendJsonString(out, entry.text, std::strlen(entry.text));
         out += ", ";
-        AppendKey(out, ItemKey(ListingItemId::AllWords_count));
+        AppendJsonKey(out, ItemKey(ListingItemId::AllWords_count));
         AppendCount(out, entry.count);
         out += '}';
     }
@@ -115,7 +111,7 @@ void AppendJsonString(std::string& out, const char* bytes, std::size_t size) {
         const unsigned char c = data[at];
         const std::size_t length = Utf8SequenceLength(data + at, size - at);
         if (length == 0) {
-            out += "\xEF\xBF\xBD";  // U+FFFD
+            out += REPLACEMENT_CHARACTER;
             ++at;
             continue;
         }
@@ -146,6 +142,39 @@ void AppendJsonString(std::string& out, const char* bytes, std::size_t size) {
     out += '"';
 }
 
+void AppendJsonKey(std::string& out, const char* key) {
+    AppendJsonString(out, key, std::strlen(key));
+    out += ": ";
+}
+
+void AppendUtf8Text(std::string& out, const char* bytes, std::size_t size) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t length = Utf8SequenceLength(data + at, size - at);
+        if (length == 0) {
+            out += REPLACEMENT_CHARACTER;
+            ++at;
+        } else {
+            out.append(bytes + at, length);
+            at += length;
+        }
+    }
+}
+
+void AppendJsonPath(std::string& out, const char* path, std::size_t pathSize) {
+    AppendJsonKey(out, PATH_KEY);
+    AppendJsonString(out, path, pathSize);
+    out += ", ";
+    AppendJsonKey(out, PATH_HEX_KEY);
+    if (IsValidUtf8(path, pathSize)) {
+        out += "null";
+    } else {
+        out += '"';
+        AppendHex(out, path, pathSize);
+        out += '"';
+    }
+}
+
 void AppendHex(std::string& out, const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -167,30 +196,20 @@ void AppendJsonFigure(std::string& out, const ReportFigures& figures, int field)
 
 void AppendReportJson(std::string& out, const ReportFigures& figures, const char* path, std::size_t pathSize) {
     out += '{';
-    AppendKey(out, SCHEMA_KEY);
+    AppendJsonKey(out, SCHEMA_KEY);
     AppendJsonString(out, REPORT_SCHEMA_ID, std::strlen(REPORT_SCHEMA_ID));
     out += ", ";
-    AppendKey(out, PATH_KEY);
-    AppendJsonString(out, path, pathSize);
-    out += ", ";
-    AppendKey(out, PATH_HEX_KEY);
-    if (IsValidUtf8(path, pathSize)) {
-        out += "null";
-    } else {
-        out += '"';
-        AppendHex(out, path, pathSize);
-        out += '"';
-    }
+    AppendJsonPath(out, path, pathSize);
     for (int i = 0; i < FIELD_COUNT; ++i) {
         out += ", ";
-        AppendKey(out, REPORT_FIELDS[i].key);
+        AppendJsonKey(out, REPORT_FIELDS[i].key);
         AppendJsonFigure(out, figures, i);
     }
     out += ", ";
-    AppendKey(out, Listing(ListingId::TopCharacters).key);
+    AppendJsonKey(out, Listing(ListingId::TopCharacters).key);
     AppendTopCharacters(out, figures);
     out += ", ";
-    AppendKey(out, Listing(ListingId::AllWords).key);
+    AppendJsonKey(out, Listing(ListingId::AllWords).key);
     AppendWords(out, figures);
     out += '}';
 }

@@ -24,6 +24,17 @@ void AppendReportJson(std::string& out, const ReportFigures& figures, const char
 // module escapes them (\n, \u001b).
 void AppendJsonString(std::string& out, const char* bytes, std::size_t size);
 
+// Appends a member's key and the ": " that follows it.
+void AppendJsonKey(std::string& out, const char* key);
+
+// Appends the bytes as UTF-8 text: valid UTF-8 as it is, each other byte as
+// U+FFFD, the replacement character.
+void AppendUtf8Text(std::string& out, const char* bytes, std::size_t size);
+
+// Appends the members that name the input: its path as text and, when that
+// is not valid UTF-8, its bytes in hex (otherwise null).
+void AppendJsonPath(std::string& out, const char* path, std::size_t pathSize);
+
 // Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate,
 // nothing beyond U+10FFFF).
 bool IsValidUtf8(const char* bytes, std::size_t size);

@@ -1,5 +1,10 @@
 #include "report/report_recognition.h"
 
+#include <string>
+
+#include "report/report_fields.h"
+#include "report/report_summary.h"
+
 namespace textfilecheck {
 
 namespace {
@@ -14,10 +19,40 @@ bool IsRule(std::string_view bytes) {
     return true;
 }
 
-}  // namespace
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
 
-bool IsWholeReport(std::string_view head, std::string_view tail, std::uint64_t fileSize) {
-    if (head.size() > fileSize || tail.size() > fileSize) return false;  // not the ends of this file
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+std::string JsonMemberStart(const char* key) {
+    std::string member = "{\"";
+    member += key;
+    member += "\": ";
+    return member;
+}
+
+// One line that begins {"$schema": "<our schema>", and ends with }.
+bool IsWholeJsonReport(std::string_view head, std::string_view tail, std::uint64_t fileSize) {
+    const std::string start = JsonMemberStart(SCHEMA_KEY) + "\"" + REPORT_SCHEMA_ID + "\", ";
+    if (!StartsWith(head, start) || !EndsWith(tail, "}\n")) return false;
+    const std::size_t newline = head.find('\n');
+    return newline == std::string_view::npos || newline + 1 == fileSize;
+}
+
+bool IsWholeSummary(std::string_view head, std::string_view tail) {
+    std::string header;
+    AppendSummaryCsvHeader(header);
+    if (StartsWith(head, header)) return EndsWith(tail, CSV_LINE_END);
+    const std::string start = JsonMemberStart(PATH_KEY);
+    const std::size_t newline = head.find('\n');
+    if (!StartsWith(head, start) || newline == std::string_view::npos) return false;
+    const std::string error = std::string(", \"") + SUMMARY_ERROR_KEY + "\": ";
+    return head.substr(0, newline).find(error) != std::string_view::npos && head[newline - 1] == '}' &&
+           EndsWith(tail, "}\n");
+}
+
+bool IsWholeTextReport(std::string_view head, std::string_view tail, std::uint64_t fileSize) {
     // The first line's end decides which line end the whole file uses.
     if (head.size() < RULE_WIDTH + 1 || !IsRule(head.substr(0, RULE_WIDTH))) return false;
     std::string_view lineEnd;
@@ -33,6 +68,14 @@ bool IsWholeReport(std::string_view head, std::string_view tail, std::uint64_t f
     const std::string_view last = tail.substr(tail.size() - lineLength);
     return tail[tail.size() - lineLength - 1] == '\n' && IsRule(last.substr(0, RULE_WIDTH)) &&
            last.substr(RULE_WIDTH) == lineEnd;
+}
+
+}  // namespace
+
+bool IsWholeReport(std::string_view head, std::string_view tail, std::uint64_t fileSize) {
+    if (head.size() > fileSize || tail.size() > fileSize) return false;  // not the ends of this file
+    return IsWholeTextReport(head, tail, fileSize) || IsWholeJsonReport(head, tail, fileSize) ||
+           IsWholeSummary(head, tail);
 }
 
 }  // namespace textfilecheck

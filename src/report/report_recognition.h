@@ -13,16 +13,22 @@
 
 namespace textfilecheck {
 
-// How many bytes of each end of a file IsWholeReport needs: a rule line
-// with CR LF, and the line end before the last line.
-constexpr std::size_t REPORT_RECOGNITION_BYTES = RULE_LINE_WIDTH + 3;
+// How many bytes of each end of a file IsWholeReport needs: enough for a
+// summary's whole header row and a JSON Lines summary's whole first line.
+constexpr std::size_t REPORT_RECOGNITION_BYTES = 4096;
 
 // True when a file of fileSize bytes, whose first bytes are head and whose
 // last bytes are tail (each min(fileSize, REPORT_RECOGNITION_BYTES) bytes or
-// more), is a whole report: its first line and its last line are two
-// different lines, each exactly RULE_LINE_WIDTH equals signs, both ended by
-// LF or both by CR LF (as a report written in Windows text mode is). A file
-// that only begins like a report, such as one rule line alone or a report
+// more), is a whole output of ours:
+// - a text report: its first line and its last line are two different
+//   lines, each exactly RULE_LINE_WIDTH equals signs, both ended by LF or
+//   both by CR LF (as a report written in Windows text mode is);
+// - a JSON report: one line that begins with the member naming our schema
+//   and ends with "}" and LF;
+// - a summary table: CSV whose first line is our header row, or JSON Lines
+//   whose first line begins with the path's member and holds the error's,
+//   ended by a line end of its kind.
+// A file that only begins like one, such as one rule line alone or a report
 // cut short, is not one.
 bool IsWholeReport(std::string_view head, std::string_view tail, std::uint64_t fileSize);
 

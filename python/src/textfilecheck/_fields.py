@@ -53,6 +53,8 @@ SECTIONS: Tuple[Section, ...] = (
     Section('READABILITY METRICS', 'Always'),
 )
 
+SUMMARY_ERROR_KEY = 'error'
+
 FIELDS: Tuple[Field, ...] = (
     Field('total_lines', 0, 'Total Lines', 28, 'Count', 0, '', 'lines', 'Int64',
           'Lines as the input is read: in pieces of at most 79 bytes, each ended by a newline, by its 79th byte or by the end of the text, and every piece counts; so a line of more than 78 bytes counts as two or more, and this is larger than wc -l for long lines. A last line without a newline counts when it holds a visible character.'),
