@@ -1,8 +1,9 @@
 """Build step of the textfilecheck package.
 
-The package holds the shared library, which is built here from the CMake
-project of this repository (tests off, Release) and copied into the
-package together with the licence. The project is found, in this order:
+The package holds its extension module, textfilecheck._native, which is
+built here from the CMake project of this repository (tests off, Release,
+TEXTFILECHECK_BUILD_PYTHON on, for the Python that runs this build) and
+copied into the package together with the licence. The project is found, in this order:
 
 1. the folder named by the environment variable TEXTFILECHECK_SOURCE_DIR;
 2. the parent of the folder that holds this file, which is the
@@ -17,16 +18,12 @@ import re
 import shutil
 import subprocess
 import sys
+import sysconfig
 import tempfile
 
 from setuptools import setup
 from setuptools.command.build_py import build_py
 from setuptools.dist import Distribution
-
-try:  # setuptools 70.1 and later carry bdist_wheel themselves
-    from setuptools.command.bdist_wheel import bdist_wheel
-except ImportError:  # Debian 12: setuptools 66 with python3-wheel
-    from wheel.bdist_wheel import bdist_wheel
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT_LINE = re.compile(r"project\(\s*textfilecheck\s+VERSION\s+([0-9]+(?:\.[0-9]+)*)")
@@ -67,59 +64,49 @@ def run(command):
     try:
         subprocess.run(command, check=True)
     except FileNotFoundError:
-        sys.exit(f"textfilecheck: {command[0]} not found; building the package needs CMake and a C++17 compiler")
+        sys.exit(f"textfilecheck: {command[0]} not found; building the package needs CMake, a C++17 compiler, pybind11 and the headers of this Python")
     except subprocess.CalledProcessError as error:
         sys.exit(f"textfilecheck: {' '.join(command)} failed with status {error.returncode}")
 
 
-class build_py_with_library(build_py):
-    """Copies the Python files as usual, then builds the shared library in a
-    temporary folder and puts it into the package beside them."""
+class build_py_with_extension(build_py):
+    """Copies the Python files as usual, then builds the extension module
+    (the library's sources and the binding, target textfilecheck_python) in
+    a temporary folder and puts it into the package beside them."""
 
     def run(self):
         super().run()
         package_dir = os.path.join(self.build_lib, "textfilecheck")
-        for old in glob.glob(os.path.join(package_dir, "libtextfilecheck.so*")):
+        for old in glob.glob(os.path.join(package_dir, "_native*.so")) + glob.glob(
+            os.path.join(package_dir, "libtextfilecheck.so*")
+        ):
             os.remove(old)
         with tempfile.TemporaryDirectory(prefix="textfilecheck-cmake-") as build:
             run(["cmake", "-S", SOURCE_DIR, "-B", build,
-                 "-DTEXTFILECHECK_BUILD_TESTS=OFF", "-DCMAKE_BUILD_TYPE=Release"])
-            run(["cmake", "--build", build, "--target", "textfilecheck", "-j", str(os.cpu_count() or 1)])
-            # The one real file; the .so and .so.MAJOR links beside it would
-            # become two more copies in a wheel, which holds no links. It goes
-            # in under its soname, the name a program linked with it asks for.
-            built = [path for path in glob.glob(os.path.join(build, "src", "libtextfilecheck.so.*"))
-                     if not os.path.islink(path)]
-            if len(built) != 1:
-                sys.exit(f"textfilecheck: expected one built libtextfilecheck.so.*, found {built}")
-            soname = "libtextfilecheck.so." + VERSION.split(".")[0]
-            shutil.copyfile(built[0], os.path.join(package_dir, soname))
+                 "-DTEXTFILECHECK_BUILD_TESTS=OFF", "-DCMAKE_BUILD_TYPE=Release",
+                 "-DTEXTFILECHECK_BUILD_PYTHON=ON", # The Python that runs this build, not whatever python3
+                 # comes first on PATH: the extension is built for it.
+                 f"-DPython_EXECUTABLE={sys.executable}"])
+            run(["cmake", "--build", build, "--target", "textfilecheck_python", "-j", str(os.cpu_count() or 1)])
+            suffix = sysconfig.get_config_var("EXT_SUFFIX")
+            built = os.path.join(build, "python", "extension", "_native" + suffix)
+            if not os.path.isfile(built):
+                sys.exit(f"textfilecheck: the build made no {built}")
+            shutil.copyfile(built, os.path.join(package_dir, "_native" + suffix))
         shutil.copyfile(os.path.join(SOURCE_DIR, "LICENSE"), os.path.join(package_dir, "LICENSE"))
 
 
 class BinaryDistribution(Distribution):
-    """The package holds a shared library, so it is installed and tagged as
-    one for this platform, never as pure Python."""
+    """The package holds an extension module, so it is installed and tagged
+    for this Python and platform (cp311-cp311-linux_x86_64, say), never as
+    pure Python."""
 
     def has_ext_modules(self):
         return True
 
 
-class bdist_wheel_for_platform(bdist_wheel):
-    """Tags the wheel py3-none-<platform>: the library is loaded through
-    ctypes, so any Python 3 of this platform can use it, whatever its ABI."""
-
-    def finalize_options(self):
-        super().finalize_options()
-        self.root_is_pure = False
-
-    def get_tag(self):
-        _, _, platform_tag = super().get_tag()
-        return "py3", "none", platform_tag
-
-
 setup(
     version=VERSION,
     distclass=BinaryDistribution,
-    cmdclass={"build_py": build_py_with_library, "bdist_wheel": bdist_wheel_for_platform},
+    cmdclass={"build_py": build_py_with_extension},
 )

@@ -1,5 +1,5 @@
-"""analyze(): names of every kind, failures as AnalysisError, the quiet
-console, and calls from several threads."""
+"""analyze(): names of every kind, failures as AnalysisError and Python's
+own exceptions, the quiet console, and calls from several threads."""
 import errno
 import os
 import pathlib
@@ -99,36 +99,68 @@ def test_a_zero_byte_in_a_name_is_refused(workdir):
         analyze("tea.txt", b"x\0.report")
 
 
-# (what, input, report, the library's line, errno, the name the error gives)
+# (what, input, report, the library's line, errno, the name the error gives,
+# the exception of Python's own that the error also is)
 FAILURES = [
-    ("missing input", "missing.txt", "r.report", "Error: Cannot open file 'missing.txt'", errno.ENOENT, "missing.txt"),
-    ("directory as input", "folder", "r.report", "Error: Cannot open file 'folder'", errno.EISDIR, "folder"),
-    ("input path of 200 bytes", "d" * 200, "r.report", f"Error: Cannot open file '{'d' * 200}'", errno.ENAMETOOLONG, "d" * 200),
-    ("report in a missing folder", "tea.txt", "none/r.report", "Error: Cannot create output file 'none/r.report'", errno.ENOENT, "none/r.report"),
-    ("report under a file", "tea.txt", "tea.txt/r.report", "Error: Cannot create output file 'tea.txt/r.report'", errno.ENOTDIR, "tea.txt/r.report"),
-    ("directory as report", "tea.txt", "folder", "Error: Cannot create output file 'folder'", errno.EISDIR, "folder"),
-    ("report naming the input", "tea.txt", "./tea.txt", "Error: Cannot create output file './tea.txt'", None, "./tea.txt"),
-    ("input that fails to read", "/proc/self/mem", "r.report", "Error: Cannot read file '/proc/self/mem'", None, "/proc/self/mem"),
-    ("report that fails to write", "tea.txt", "/dev/full", "Error: Cannot write output file '/dev/full'", None, "/dev/full"),
+    ("missing input", "missing.txt", "r.report", "Error: Cannot open file 'missing.txt'", errno.ENOENT, "missing.txt", FileNotFoundError),
+    ("directory as input", "folder", "r.report", "Error: Cannot open file 'folder'", errno.EISDIR, "folder", IsADirectoryError),
+    ("input under a file", "tea.txt/x", "r.report", "Error: Cannot open file 'tea.txt/x'", errno.ENOTDIR, "tea.txt/x", NotADirectoryError),
+    ("input path of 200 bytes", "d" * 200, "r.report", f"Error: Cannot open file '{'d' * 200}'", errno.ENAMETOOLONG, "d" * 200, None),
+    ("report in a missing folder", "tea.txt", "none/r.report", "Error: Cannot create output file 'none/r.report'", errno.ENOENT, "none/r.report", FileNotFoundError),
+    ("report under a file", "tea.txt", "tea.txt/r.report", "Error: Cannot create output file 'tea.txt/r.report'", errno.ENOTDIR, "tea.txt/r.report", NotADirectoryError),
+    ("directory as report", "tea.txt", "folder", "Error: Cannot create output file 'folder'", errno.EISDIR, "folder", IsADirectoryError),
+    ("report path of 200 bytes", "tea.txt", "r" * 200, f"Error: Cannot create output file '{'r' * 200}'", errno.ENAMETOOLONG, "r" * 200, None),
+    ("report naming the input", "tea.txt", "./tea.txt", "Error: Cannot create output file './tea.txt'", None, "./tea.txt", None),
+    ("input that fails to read", "/proc/self/mem", "r.report", "Error: Cannot read file '/proc/self/mem'", errno.EIO, "/proc/self/mem", None),
+    ("report that fails to write", "tea.txt", "/dev/full", "Error: Cannot write output file '/dev/full'", errno.ENOSPC, "/dev/full", None),
 ]
 
 
-@pytest.mark.parametrize("what, path, report, line, code, filename", FAILURES, ids=[row[0] for row in FAILURES])
-def test_failure_raises_with_the_library_line(workdir, tea_report, capfd, what, path, report, line, code, filename):
+@pytest.mark.parametrize("what, path, report, line, code, filename, builtin", FAILURES, ids=[row[0] for row in FAILURES])
+def test_failure_raises_with_the_library_line(workdir, tea_report, capfd, what, path, report, line, code, filename, builtin):
     (workdir / "folder").mkdir()
+    # force: the input is no report, which would be refused before the
+    # library could say that the report names it.
     with pytest.raises(AnalysisError) as caught:
-        analyze(path, report)
+        analyze(path, report, force=True)
     error = caught.value
     assert isinstance(error, OSError)
     assert (str(error), error.errno, error.filename) == (line, code, filename)
     assert error.strerror == (os.strerror(code) if code is not None else None)
+    if builtin is not None:
+        assert isinstance(error, builtin)
+    assert not isinstance(error, (FileNotFoundError, PermissionError, IsADirectoryError, NotADirectoryError)) or builtin
     # The quiet mode keeps the library's lines off both descriptors.
     assert capfd.readouterr() == ("", "")
     assert (workdir / "tea.txt").read_bytes() == b"Tea is ready.\n"
-    if line.startswith("Error: Cannot open file"):
-        assert not (workdir / "r.report").exists()
+    assert not (workdir / "r.report").exists()
+    assert [name for name in os.listdir(workdir) if name.startswith(".")] == []
     copy = pickle.loads(pickle.dumps(error))
-    assert (type(copy), str(copy), copy.errno, copy.filename) == (AnalysisError, line, code, filename)
+    assert (type(copy), str(copy), copy.errno, copy.filename) == (type(error), line, code, filename)
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root may read and write any file")
+def test_permission_problems_are_permission_errors(workdir):
+    locked = workdir / "locked.txt"
+    locked.write_bytes(b"Tea.\n")
+    locked.chmod(0)
+    with pytest.raises(PermissionError) as caught:
+        analyze(locked)
+    assert isinstance(caught.value, AnalysisError)
+    assert (str(caught.value), caught.value.errno) == (f"Error: Cannot open file '{locked}'", errno.EACCES)
+    closed = workdir / "closed"
+    closed.mkdir(mode=0o500)
+    with pytest.raises(PermissionError, match="^Error: Cannot create output file '.*closed/r.report'$") as caught:
+        analyze("tea.txt", closed / "r.report")
+    assert caught.value.errno == errno.EACCES and list(closed.iterdir()) == []
+
+
+def test_the_error_lines_are_the_libraries_five():
+    from textfilecheck import _native
+
+    assert sorted(_native.ERROR_LINES) == ["create_report", "no_memory", "open_input", "read_input", "write_report"]
+    assert _native.ERROR_LINES["no_memory"] == (b"Error: Not enough memory to analyze file '%s'\n", False)
+    assert _native.ERROR_LINES["create_report"] == (b"Error: Cannot create output file '%s'\n", True)
 
 
 def test_not_quiet_lets_the_console_lines_through(workdir, capfd):
@@ -167,22 +199,20 @@ open("count", "w").write(str(len(written)))
 
 
 @pytest.mark.parametrize("unbuffered", ["", "1"], ids=["C stdio buffered", "PYTHONUNBUFFERED"])
-def test_output_of_other_threads_is_held_back_not_lost(workdir, unbuffered):
+def test_output_of_other_threads_is_never_swallowed(workdir, unbuffered):
     # A text large enough that the markers of the other thread are written
-    # while calls are running, into the files that catch the descriptors.
+    # while calls are running.
     (workdir / "big.txt").write_bytes(b"Tea is ready. Milk is not.\n" * 200000)
     environment = dict(os.environ, PYTHONUNBUFFERED=unbuffered)
     child = subprocess.run([sys.executable, "-c", MARKER_WRITER], env=environment, capture_output=True)
     assert child.returncode == 0, child.stderr
     count = int((workdir / "count").read_text())
     written = sorted(b"marker %d\n" % index for index in range(count))
-    # Every marker arrives once and whole; those held back come after any
-    # written once a call had restored the descriptors.
+    # Every marker arrives once and whole.
     for caught in (child.stdout, child.stderr):
         assert sorted(re.findall(rb"marker [0-9]+\n", caught)) == written
-    if not unbuffered:
-        # The library's lines came in one piece each, and were cut out.
-        assert re.sub(rb"marker [0-9]+\n", b"", child.stdout + child.stderr) == b""
+    # And nothing else: a quiet call prints nothing.
+    assert re.sub(rb"marker [0-9]+\n", b"", child.stdout + child.stderr) == b""
 
 
 def test_eight_threads_at_once(workdir, capfd):

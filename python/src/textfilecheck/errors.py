@@ -1,27 +1,36 @@
-"""The exception of a failed analysis."""
+"""The exceptions of a failed analysis."""
 from __future__ import annotations
 
 import errno as errno_codes
 import os
-import stat
-from typing import Any, Optional, Tuple, Union
+from typing import Any, Optional, Tuple
 
-__all__ = ["AnalysisError"]
-
-# The library refuses a path whose converted form is longer than this.
-PATH_LIMIT = 199
+__all__ = [
+    "AnalysisError",
+    "AnalysisFileNotFoundError",
+    "AnalysisIsADirectoryError",
+    "AnalysisNotADirectoryError",
+    "AnalysisPermissionError",
+    "ReportExistsError",
+]
 
 
 class AnalysisError(OSError):
-    """The library returned 1: the analysis did not run or did not finish.
+    """The analysis did not run or did not finish; the base class of every
+    failure of analyze().
 
-    str() is the library's error line (without its newline), for example
-    "Error: Cannot open file 'missing.txt'". `filename` is the path that the
-    line names, as it was given. `errno` is the cause where the package can
-    tell it by looking at that path after the call (ENOENT, EACCES, EISDIR,
-    ENOTDIR, ENAMETOOLONG, ...), with `strerror` its text; otherwise both
-    are None, as for a report that names the input file itself or a read
-    or write that failed part-way.
+    str() is the line that says why, without its newline: the library's
+    error line, for example "Error: Cannot open file 'missing.txt'", or the
+    package's own refusal to replace a file that is no report. `filename` is
+    the path that the line names, as it was given. `errno` is the cause
+    where the system or the library's check of the path gave one (ENOENT,
+    EACCES, EISDIR, ENOTDIR, ENAMETOOLONG, EILSEQ, EIO, ENOSPC, ...), with
+    `strerror` its text; otherwise both are None, as for a report that names
+    the input file itself.
+
+    The causes that Python has an exception for are raised as subclasses
+    that are also that exception: AnalysisFileNotFoundError is a
+    FileNotFoundError, and so on.
     """
 
     def __init__(self, line: str, errno: Optional[int] = None, filename: Any = None) -> None:
@@ -40,51 +49,42 @@ class AnalysisError(OSError):
         return (type(self), (self.line, self.errno, self.filename))
 
 
-def input_errno(path: bytes) -> Optional[int]:
-    """Why the input at path cannot be opened for reading, if one can tell."""
-    if len(path) > PATH_LIMIT:
-        return errno_codes.ENAMETOOLONG
-    try:
-        status = os.stat(path)
-        if stat.S_ISDIR(status.st_mode):
-            return errno_codes.EISDIR
-        os.close(os.open(path, os.O_RDONLY))
-    except OSError as error:
-        return error.errno
-    return None
+class AnalysisFileNotFoundError(AnalysisError, FileNotFoundError):
+    """A missing input, or a report in a folder that does not exist."""
 
 
-def report_errno(path: bytes) -> Optional[int]:
-    """Why the report at path cannot be created, if one can tell without
-    creating it."""
-    if len(path) > PATH_LIMIT:
-        return errno_codes.ENAMETOOLONG
-    folder = os.path.dirname(path) or b"."
-    try:
-        if not stat.S_ISDIR(os.stat(folder).st_mode):
-            return errno_codes.ENOTDIR
-        if os.path.isdir(path):
-            return errno_codes.EISDIR
-        if os.path.exists(path):
-            return None if os.access(path, os.W_OK) else errno_codes.EACCES
-        return None if os.access(folder, os.W_OK | os.X_OK) else errno_codes.EACCES
-    except OSError as error:
-        return error.errno
+class AnalysisPermissionError(AnalysisError, PermissionError):
+    """An input that may not be read, or a report that may not be written."""
 
 
-def analysis_error(
-    line: Optional[bytes], input_path: bytes, report_path: bytes, given_input: Union[str, bytes], given_report: Union[str, bytes]
-) -> AnalysisError:
-    """The exception for a call that returned 1 after writing line."""
-    if line is None:
-        # Never seen: every failure writes its line. Said plainly rather than
-        # made up.
-        return AnalysisError("TextFileCheck returned 1 without an error line", None, given_input)
-    text = line.decode("utf-8", "surrogateescape")
-    if line.startswith(b"Error: Cannot open file "):
-        return AnalysisError(text, input_errno(input_path), given_input)
-    if line.startswith(b"Error: Cannot create output file "):
-        return AnalysisError(text, report_errno(report_path), given_report)
-    if line.startswith(b"Error: Cannot read file "):
-        return AnalysisError(text, None, given_input)
-    return AnalysisError(text, None, given_report)
+class AnalysisIsADirectoryError(AnalysisError, IsADirectoryError):
+    """An input or a report that is a directory."""
+
+
+class AnalysisNotADirectoryError(AnalysisError, NotADirectoryError):
+    """A path that goes on below something that is no directory."""
+
+
+class ReportExistsError(AnalysisError, FileExistsError):
+    """The report's path names a file that is no report of the library's:
+    it is left alone unless analyze() is given force=True."""
+
+
+_BY_ERRNO = {
+    errno_codes.ENOENT: AnalysisFileNotFoundError,
+    errno_codes.EACCES: AnalysisPermissionError,
+    errno_codes.EPERM: AnalysisPermissionError,
+    errno_codes.EISDIR: AnalysisIsADirectoryError,
+    errno_codes.ENOTDIR: AnalysisNotADirectoryError,
+}
+
+
+def error_for(text: str, code: Optional[int], filename: Any) -> AnalysisError:
+    """The exception of a failure whose cause is errno code (or None)."""
+    return _BY_ERRNO.get(code, AnalysisError)(text, code, filename)
+
+
+def analysis_error(line: bytes, code: Optional[int], filename: Any) -> AnalysisError:
+    """The exception for a failure that the library's line (newline and all)
+    describes."""
+    return error_for(line.rstrip(b"\n").decode("utf-8", "surrogateescape"), code, filename)

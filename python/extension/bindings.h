@@ -1,0 +1,20 @@
+// The parts of the textfilecheck._native module, one function each that
+// adds its functions and constants to the module. A new part is a source
+// file of its own with one function declared here and called from
+// module.cpp.
+#ifndef TEXTFILECHECK_PYTHON_BINDINGS_H
+#define TEXTFILECHECK_PYTHON_BINDINGS_H
+
+#include <pybind11/pybind11.h>
+
+namespace textfilecheck::python {
+
+// analyze(), the result codes, the error lines and the console lines.
+void BindAnalysis(pybind11::module_& module);
+
+// is_whole_report(), the rule for replacing an existing file.
+void BindReportRecognition(pybind11::module_& module);
+
+}  // namespace textfilecheck::python
+
+#endif
