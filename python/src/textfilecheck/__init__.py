@@ -80,11 +80,13 @@ def analyze(
     input_path = file_system_bytes(path)
     report_path = None if report is None else file_system_bytes(report)
     given_report = None if report is None else os.fspath(report)
-    if report_path is not None and not force:
+    # A report to standard output is appended there like the host's: no
+    # file is replaced, whatever standard output holds.
+    to_output = report_path is not None and is_standard_output(report_path)
+    if report_path is not None and not force and not to_output:
         refuse_to_replace(report_path, given_report)
 
     outcome = call(input_path, report_path)
-    to_output = report_path is not None and is_standard_output(report_path)
     console = sys.stderr if to_output else sys.stdout
     if outcome.result != SUCCESS:
         if not quiet:
