@@ -188,3 +188,34 @@ def test_top_twenty_listing_of_more_than_twenty_words(tea_report):
     assert report.top_words == [(f"w{rank}", 30 - rank) for rank in range(1, 21)]
     with pytest.raises(ReportFormatError, match="19 words listed for 25"):
         parse_report(data.replace(b"  20. w20 (10)\n", b""))
+
+
+def test_repr_is_one_short_line_and_str_the_whole_report():
+    report = parse_report(golden_report("tea", b"tea.txt"))
+    assert repr(report) == (
+        "Report(input_path='tea.txt', total_lines=1, total_words=3, unique_words=3, "
+        "flesch_reading_ease=62.79, reading_level='Standard (8th-9th grade)')"
+    )
+    assert str(report) == report.text
+
+
+@pytest.mark.parametrize(
+    "name",
+    [
+        b"/a/long/folder/" * 30 + b"book.txt",
+        b"\xff\x01" * 150,  # every character of it shown as an escape of four
+        "\U0001F375".encode() * 100,
+    ],
+    ids=["long", "escapes", "outside the BMP"],
+)
+def test_repr_of_a_long_name_is_cut_in_its_middle(name):
+    report = parse_report(golden_report("tea", name))
+    shown = repr(report)
+    assert len(shown) <= 200 and "\n" not in shown
+    assert shown.endswith(", total_lines=1, total_words=3, unique_words=3, "
+                          "flesch_reading_ease=62.79, reading_level='Standard (8th-9th grade)')")
+    path = report.input_path
+    quoted = shown[len("Report(input_path=") : shown.index(", total_lines=")]
+    kept = eval(quoted)  # noqa: S307 - the repr of a str
+    start, end = kept.split("...")
+    assert path.startswith(start) and path.endswith(end) and len(start) == len(end) > 0

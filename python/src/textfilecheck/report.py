@@ -177,7 +177,13 @@ class ReportFormatError(ValueError):
     the line (counted from 1) and what was expected there."""
 
 
-@dataclass(frozen=True)
+# The figures that repr() shows after the input's name, and the most
+# characters it takes.
+_REPR_FIGURES = ("total_lines", "total_words", "unique_words", "flesch_reading_ease", "reading_level")
+REPR_WIDTH = 200
+
+
+@dataclass(frozen=True, repr=False)
 class Report:
     """One report: its text as written and every figure in it.
 
@@ -266,6 +272,25 @@ class Report:
         """`as_dict()` as one line of JSON; the listings become arrays. A byte
         of a name or word that is not UTF-8 appears as its escape \\udcXX."""
         return json.dumps(self.as_dict())
+
+    def __repr__(self) -> str:
+        """One line of at most REPR_WIDTH characters: the input's name (cut
+        in its middle when it is long) and a few headline figures; str()
+        and `text` are the whole report."""
+        head = f"{type(self).__name__}(input_path="
+        tail = "".join(f", {name}={getattr(self, name)!r}" for name in _REPR_FIGURES) + ")"
+        room = REPR_WIDTH - len(head) - len(tail)
+        path = self.input_path
+        shown, keep = repr(path), (room - 5) // 2
+        # Each escape in repr() takes more than one character, so the ends
+        # kept shrink until the whole fits.
+        while len(shown) > room:
+            shown = repr(path[:keep] + "..." + path[-keep:] if keep > 0 else "...")
+            keep -= 1
+        return head + shown + tail
+
+    def __str__(self) -> str:
+        return self.text
 
 
 def _decode(data: bytes) -> str:
