@@ -139,20 +139,49 @@ def test_failure_raises_with_the_library_line(workdir, tea_report, capfd, what, 
     assert (type(copy), str(copy), copy.errno, copy.filename) == (type(error), line, code, filename)
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root may read and write any file")
+def as_a_user_without_privileges(check):
+    """Runs check() in this process, or as root in a forked child that has
+    become the user nobody first (root may read and write any file)."""
+    if os.geteuid() != 0:
+        check()
+        return
+    child = os.fork()
+    if child == 0:
+        code = 1
+        try:
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+            check()
+            code = 0
+        except BaseException:
+            import traceback
+
+            traceback.print_exc()
+        finally:
+            os._exit(code)
+    _, status = os.waitpid(child, 0)
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "the check failed in the child; see its output"
+
+
 def test_permission_problems_are_permission_errors(workdir):
     locked = workdir / "locked.txt"
     locked.write_bytes(b"Tea.\n")
     locked.chmod(0)
-    with pytest.raises(PermissionError) as caught:
-        analyze(locked)
-    assert isinstance(caught.value, AnalysisError)
-    assert (str(caught.value), caught.value.errno) == (f"Error: Cannot open file '{locked}'", errno.EACCES)
     closed = workdir / "closed"
     closed.mkdir(mode=0o500)
-    with pytest.raises(PermissionError, match="^Error: Cannot create output file '.*closed/r.report'$") as caught:
-        analyze("tea.txt", closed / "r.report")
-    assert caught.value.errno == errno.EACCES and list(closed.iterdir()) == []
+
+    def check():
+        with pytest.raises(PermissionError) as caught:
+            analyze(locked)
+        assert isinstance(caught.value, AnalysisError)
+        assert (str(caught.value), caught.value.errno) == (f"Error: Cannot open file '{locked}'", errno.EACCES)
+        with pytest.raises(PermissionError, match="^Error: Cannot create output file '.*closed/r.report'$") as caught:
+            analyze("/dev/null", closed / "r.report")  # an input that every user may read
+        assert caught.value.errno == errno.EACCES
+
+    as_a_user_without_privileges(check)
+    assert list(closed.iterdir()) == []
 
 
 def test_the_error_lines_are_the_libraries_five():
