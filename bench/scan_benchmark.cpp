@@ -6,7 +6,10 @@
 //
 // The text is the file named by the environment variable
 // TEXTFILECHECK_BENCH_TEXT, or else the one the build generated with
-// bench/make_text.py.
+// bench/make_text.py. The scanner record is the one named by
+// TEXTFILECHECK_SCANNER (portable, sse2, avx2 or neon), or else the one a
+// call of the library takes on this processor; each benchmark's label
+// names it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,8 +20,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "text_statistics.h"
+#include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
+#include "text_statistics.h"
 
 namespace {
 
@@ -39,6 +43,23 @@ const std::string& BenchmarkText() {
     return text;
 }
 
+// The record the benchmarks run.
+const textfilecheck::Scanner& BenchmarkScanner() {
+    const char* name = std::getenv(textfilecheck::SCANNER_VARIABLE);
+    if (name == nullptr || *name == '\0') return textfilecheck::ScannerForThisProcessor();
+    const textfilecheck::Scanner* scanner = textfilecheck::FindScanner(name);
+    if (scanner == nullptr) throw std::runtime_error(std::string("no scanner record runs here by the name ") + name);
+    return *scanner;
+}
+
+// The library's settings on one thread, with the benchmark's record.
+textfilecheck::ScanSettings BenchmarkSettings() {
+    textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+    settings.threads = 1;
+    settings.scanner = &BenchmarkScanner();
+    return settings;
+}
+
 std::FILE* OpenInMemory(const std::string& text) {
     std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     if (stream == nullptr) throw std::runtime_error("fmemopen failed");
@@ -49,15 +70,17 @@ void ScanTextInMemory(benchmark::State& state) {
     const std::string& text = BenchmarkText();
     auto stats = std::make_unique<textfilecheck::TextStatistics>();
     auto workspace = std::make_unique<textfilecheck::ScanWorkspace>();
+    const textfilecheck::ScanSettings settings = BenchmarkSettings();
     for (auto _ : state) {
         textfilecheck::ResetStatistics(*stats);
         std::FILE* stream = OpenInMemory(text);
-        textfilecheck::ScanText(stream, *stats, *workspace);
+        textfilecheck::ScanTextWith(stream, *stats, *workspace, settings);
         std::fclose(stream);
         benchmark::DoNotOptimize(stats->totalWords);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["words"] = static_cast<double>(stats->totalWords);
+    state.SetLabel(settings.scanner->name);
 }
 
 // The one-pass scan of the text's first range(0) bytes with the histogram
@@ -69,8 +92,7 @@ void ScanPrefixBySinglesOrPairs(benchmark::State& state) {
     const std::string& whole = BenchmarkText();
     const std::string text = whole.substr(0, static_cast<std::size_t>(state.range(0)));
     auto stats = std::make_unique<textfilecheck::TextStatistics>();
-    textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
-    settings.threads = 1;
+    textfilecheck::ScanSettings settings = BenchmarkSettings();
     settings.pairsFrom = state.range(1) == 0 ? UINT64_MAX : 0;
     for (auto _ : state) {
         textfilecheck::ResetStatistics(*stats);
@@ -81,6 +103,7 @@ void ScanPrefixBySinglesOrPairs(benchmark::State& state) {
         benchmark::DoNotOptimize(stats->totalWords);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(settings.scanner->name);
 }
 
 // Reference: every byte read once from memory and folded into a sum.

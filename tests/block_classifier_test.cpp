@@ -11,16 +11,13 @@
 #include "scan/character_classes.h"
 #include "scan/counted_marks.h"
 #include "scan/scanner_table.h"
+#include "support/scan_helpers.h"
 
 namespace textfilecheck {
 namespace {
 
 // The classifiers of every scanner record this processor runs.
-std::vector<const Scanner*> Scanners() {
-    const Scanner* list[MAX_SCANNERS];
-    const std::size_t count = RunnableScanners(list);
-    return std::vector<const Scanner*>(list, list + count);
-}
+std::vector<const Scanner*> Scanners() { return testing::RunnableScannerList(); }
 
 // The masks of bytes, padded with spaces to whole groups.
 std::vector<ClassMasks> Classify(BlockClassifier classify, const std::string& bytes) {

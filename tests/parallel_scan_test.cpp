@@ -34,7 +34,7 @@ namespace {
 // Settings for a scan in up to threads segments of any size, so that small
 // inputs are split as large ones are.
 ScanSettings SegmentSettings(unsigned threads) {
-    ScanSettings settings = DefaultScanSettings();
+    ScanSettings settings = testing::TestScanSettings();
     settings.threads = threads;
     settings.minimumSegment = 1;
     return settings;
@@ -68,17 +68,7 @@ std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsign
     return ScanWithSettings(bytes, SegmentSettings(threads));
 }
 
-// The whole report of a scanned record.
-std::string ReportOf(const TextStatistics& stats) {
-    std::FILE* stream = testing::TemporaryStream();
-    if (stream == nullptr) throw std::runtime_error("no temporary stream");
-    testing::WriteReportOf(stream, "input.txt", stats);
-    std::string report(static_cast<std::size_t>(std::ftell(stream)), '\0');
-    std::rewind(stream);
-    report.resize(std::fread(&report[0], 1, report.size(), stream));
-    std::fclose(stream);
-    return report;
-}
+using testing::ReportOf;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string joined;
@@ -92,12 +82,7 @@ constexpr unsigned THREAD_COUNTS[] = {2, 3, 7, 16};
 // the reference scan's.
 void ExpectSameAsOnePass(const std::string& bytes) {
     const auto onePass = ScanWithThreads(bytes, 1);
-    std::FILE* stream = testing::TemporaryStream();
-    ASSERT_NE(stream, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    const auto reference = testing::ScanByReference(stream);
-    std::fclose(stream);
+    const auto reference = testing::ScanBytesByReference(bytes);
     const std::vector<std::string> fromReference = testing::DifferencesFromReference(*onePass, *reference);
     EXPECT_TRUE(fromReference.empty()) << "one pass against the reference:" << Joined(fromReference);
     for (const unsigned threads : THREAD_COUNTS) {

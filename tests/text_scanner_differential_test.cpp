@@ -38,14 +38,9 @@ constexpr HistogramWay HISTOGRAM_WAYS[] = {
 };
 
 void ExpectSameScan(const std::string& bytes) {
-    std::FILE* stream = testing::TemporaryStream();
-    ASSERT_NE(stream, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    const auto reference = testing::ScanByReference(stream);
-    std::fclose(stream);
+    const auto reference = testing::ScanBytesByReference(bytes);
     for (const HistogramWay& way : HISTOGRAM_WAYS) {
-        ScanSettings settings = DefaultScanSettings();
+        ScanSettings settings = testing::TestScanSettings();
         settings.threads = 1;
         settings.pairsFrom = way.pairsFrom;
         settings.pairsBeforeFold = way.pairsBeforeFold;

@@ -36,6 +36,11 @@ const Scanner& ScannerForThisProcessor();
 // record by name.
 const Scanner* FindScanner(const char* name);
 
+// The environment variable by which the test programs and the benchmark
+// are told a record's name. The library itself never reads it: a call
+// always runs ScannerForThisProcessor().
+constexpr const char* SCANNER_VARIABLE = "TEXTFILECHECK_SCANNER";
+
 }  // namespace textfilecheck
 
 #endif

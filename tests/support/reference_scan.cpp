@@ -1,12 +1,14 @@
 #include "support/reference_scan.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "scan/block_classifier.h"
 #include "scan/character_ranking.h"
 #include "scan/counted_marks.h"
 #include "scan/piece_reader.h"
 #include "support/record_fields.h"
+#include "support/scan_helpers.h"
 
 namespace textfilecheck::testing {
 
@@ -196,6 +198,16 @@ std::unique_ptr<ReferenceScan> ScanByReference(std::FILE* stream) {
     while (std::fgets(buffer, static_cast<int>(LINE_BUFFER_SIZE), stream) != nullptr) scanner.Piece(buffer);
     scanner.Finish();
     return result;
+}
+
+std::unique_ptr<ReferenceScan> ScanBytesByReference(const std::string& bytes) {
+    std::FILE* stream = TemporaryStream();
+    if (stream == nullptr) throw std::runtime_error("no temporary stream");
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    auto reference = ScanByReference(stream);
+    std::fclose(stream);
+    return reference;
 }
 
 std::vector<std::string> DifferencesFromReference(const TextStatistics& scanned, const ReferenceScan& reference) {

@@ -25,6 +25,8 @@ struct ReferenceScan {
 
 // Reads stream to its end and counts it by the plain rules.
 std::unique_ptr<ReferenceScan> ScanByReference(std::FILE* stream);
+// The same for bytes, read from a temporary stream.
+std::unique_ptr<ReferenceScan> ScanBytesByReference(const std::string& bytes);
 
 // Every figure, word entry and ranking slot in which scanned differs from
 // the reference, one line each naming it and both values.

@@ -1,6 +1,7 @@
 #include "support/scan_helpers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 #include "report/report_writer.h"
+#include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 
 #ifndef TEXTFILECHECK_GOLDEN_DIR
@@ -22,7 +24,19 @@
 #include <windows.h>
 #endif
 
+namespace textfilecheck {
+
+void PrintTo(const Scanner* scanner, std::ostream* os) { *os << scanner->name; }
+
+}  // namespace textfilecheck
+
 namespace textfilecheck::testing {
+
+std::vector<const Scanner*> RunnableScannerList() {
+    const Scanner* list[MAX_SCANNERS];
+    const std::size_t count = RunnableScanners(list);
+    return std::vector<const Scanner*>(list, list + count);
+}
 
 std::FILE* TemporaryStream() {
 #ifdef _WIN32
@@ -50,9 +64,18 @@ void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& st
     WriteReport(stream, path, stats, *workspace);
 }
 
-std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) {
-    return ScanBytesWith(bytes, DefaultScanSettings());
+ScanSettings TestScanSettings() {
+    ScanSettings settings = DefaultScanSettings();
+    const char* name = std::getenv(SCANNER_VARIABLE);
+    if (name != nullptr && *name != '\0') {
+        settings.scanner = FindScanner(name);
+        if (settings.scanner == nullptr)
+            throw std::runtime_error(std::string(SCANNER_VARIABLE) + "=" + name + ": no such record runs here");
+    }
+    return settings;
 }
+
+std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes) { return ScanBytesWith(bytes, TestScanSettings()); }
 
 std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const ScanSettings& settings) {
     auto stats = std::make_unique<TextStatistics>();
@@ -68,10 +91,17 @@ std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const Sc
 }
 
 std::string ReportFor(const std::string& bytes, const char* path) {
-    const auto stats = ScanBytes(bytes);
+    return ReportForWith(bytes, path, TestScanSettings());
+}
+
+std::string ReportForWith(const std::string& bytes, const char* path, const ScanSettings& settings) {
+    return ReportOf(*ScanBytesWith(bytes, settings), path);
+}
+
+std::string ReportOf(const TextStatistics& stats, const char* path) {
     std::FILE* stream = TemporaryStream();
     if (stream == nullptr) throw std::runtime_error("no temporary stream");
-    WriteReportOf(stream, path, *stats);
+    WriteReportOf(stream, path, stats);
     std::string report;
     const long size = std::ftell(stream);
     report.resize(static_cast<std::size_t>(size));

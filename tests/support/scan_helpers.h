@@ -9,9 +9,16 @@
 
 #include "text_statistics.h"
 
+#include <ostream>
+#include <vector>
+
 namespace textfilecheck {
 struct ScanSettings;
-}
+struct Scanner;
+
+// A scanner record as the tests' names show it.
+void PrintTo(const Scanner* scanner, std::ostream* os);
+}  // namespace textfilecheck
 
 namespace textfilecheck::testing {
 
@@ -26,14 +33,28 @@ void ScanStream(std::FILE* stream, TextStatistics& stats);
 // Writes the report of a filled record with a listing workspace of its own.
 void WriteReportOf(std::FILE* stream, const char* path, const TextStatistics& stats);
 
+// The scan settings of the tests: the library's defaults, with the scanner
+// record named by TEXTFILECHECK_SCANNER (portable, sse2, avx2 or neon) when
+// that is set, so that the whole suite can run on one record. A name this
+// build or processor does not run throws.
+ScanSettings TestScanSettings();
+
+// Every scanner record this build holds and this processor runs, the
+// portable one first.
+std::vector<const Scanner*> RunnableScannerList();
+
 // Writes bytes to a temporary stream, resets a record and scans it, exactly as
-// one run of the library would.
+// one run of the library would (with TestScanSettings).
 std::unique_ptr<TextStatistics> ScanBytes(const std::string& bytes);
 // The same with the scan's settings given.
 std::unique_ptr<TextStatistics> ScanBytesWith(const std::string& bytes, const ScanSettings& settings);
 
 // The whole report WriteReport gives for bytes, shown as coming from path.
 std::string ReportFor(const std::string& bytes, const char* path = "input.txt");
+// The same with the scan's settings given.
+std::string ReportForWith(const std::string& bytes, const char* path, const ScanSettings& settings);
+// The whole report of a filled record, shown as coming from path.
+std::string ReportOf(const TextStatistics& stats, const char* path = "input.txt");
 
 std::string ReadFile(const std::string& path);
 // A file of tests/golden, by name: the inputs and their whole reports.
