@@ -287,6 +287,8 @@ def thread_rows():
     fresh("large.txt", b"A large text, which the library would split among threads.\n" * 300000)
     environment = dict(os.environ)
     environment.pop("TEXTFILECHECK_THREADS", None)
+    # The leak checker of an address-sanitizer build cannot run under a tracer.
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     one = thread_count(["-q", "-j", "1", "large.txt", "t.report"], environment)
     single = thread_count(["-q", "large.txt", "t.report"], dict(environment, TEXTFILECHECK_THREADS="1"))
     check("-j 1: the scan on one thread, as TEXTFILECHECK_THREADS=1 gives", one == single, f"{one} and {single}")
