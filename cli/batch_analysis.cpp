@@ -1,5 +1,11 @@
-// textfilecheck -d DIR [-j N] INPUT...: one report per input, DIR/NAME.report,
-// made by up to N threads of this process, each analysis one library call.
+// textfilecheck -d DIR [-j N] INPUT...: one report per input, DIR/NAME.report
+// (NAME.json with --format=json), made by up to N threads of this process,
+// each analysis one library call. With --summary=FILE every input's figures
+// also go into one table, in the order of the inputs; without -d only the
+// table is written. A JSON report and the table are made from the text
+// report read back: where no text report is wanted, each thread's library
+// calls write into one temporary report of that thread, rewritten for each
+// input, so that no file is created per input.
 //
 // The library prints its console lines to the process's standard output;
 // from several threads at once they would interleave, so for the whole batch
@@ -16,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -25,6 +32,7 @@
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "report_data.h"
 #include "report_target.h"
 #include "terminal_progress.h"
 #include "textfilecheck/textfilecheck.h"
@@ -37,42 +45,108 @@ enum class Outcome : unsigned char { PENDING, WRITTEN, FAILED };
 
 struct Task {
     NativeString input;
-    NativeString report;
-    bool refused;  // not analysed; the reason has been printed
+    NativeString report;  // empty when only the summary is written
+    bool refused;         // not analysed; the reason has been printed
+    std::string reason;   // why it was refused, for the summary
+};
+
+// What each analysis writes, the same for every task.
+struct BatchSettings {
+    Analysis analyse;
+    bool json;                 // reports as JSON, made from the text report
+    bool summary;              // a row for the summary
+    textfilecheck::SummaryFormat summaryFormat;
 };
 
 // Shared by the worker threads and the thread that writes the lines.
 struct BatchProgress {
-    explicit BatchProgress(std::size_t count) : outcomes(count, Outcome::PENDING) {}
+    explicit BatchProgress(std::size_t count) : outcomes(count, Outcome::PENDING), rows(count) {}
     std::atomic<std::size_t> next{0};  // the next task to take
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Outcome> outcomes;  // guarded by mutex
     std::size_t finished = 0;       // guarded by mutex
     std::size_t lastFinished = 0;   // guarded by mutex
+    // Each task's row of the summary, written by the thread that ran it and
+    // read after every thread has been joined.
+    std::vector<std::string> rows;
 };
 
-bool Analyse(const Task& task, Analysis analyse, PathRenames& renames) {
-    ReportTarget target(task.report, false);
-    if (target.IsAside()) renames.Add(ToDisplay(target.WrittenPath()), ToDisplay(task.report));
-    const bool written = analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(target.WrittenPath()).c_str()) ==
-                         TEXTFILECHECK_RESULT_SUCCESS;
-    if (!written) {
-        PrintFailureReason(task.input, task.report);
-        return false;
-    }
-    return target.Finish();
+// The row of a task whose figures could not be had.
+std::string FailedRow(const Task& task, const BatchSettings& settings, const std::string& reason) {
+    std::string row;
+    const std::string path = ToDisplay(task.input);
+    textfilecheck::AppendSummaryRow(row, settings.summaryFormat, nullptr, path.data(), path.size(),
+                                    reason.empty() ? "not analysed" : reason.c_str());
+    return row;
 }
 
-void RunTasks(const std::vector<Task>& tasks, Analysis analyse, PathRenames& renames, BatchProgress& progress) {
+std::string FiguresRow(const Task& task, const BatchSettings& settings, const ReadReport& report) {
+    std::string row;
+    const std::string path = ToDisplay(task.input);
+    textfilecheck::AppendSummaryRow(row, settings.summaryFormat, report.figures.get(), path.data(), path.size(),
+                                    nullptr);
+    return row;
+}
+
+// One input: the library's call into the task's report (written aside) or
+// into the thread's scratch report, then the JSON report or the summary's
+// row from the text read back. Returns whether everything wanted was
+// written; row gets the task's row when there is a summary.
+bool Analyse(const Task& task, const BatchSettings& settings, const NativeString& scratch, PathRenames& renames,
+             std::string& row) {
+    const bool toScratch = settings.json || task.report.empty();
+    std::unique_ptr<ReportTarget> target;
+    if (!toScratch) {
+        target.reset(new ReportTarget(task.report, false));
+        if (target->IsAside()) renames.Add(ToDisplay(target->WrittenPath()), ToDisplay(task.report));
+    }
+    const NativeString& written = toScratch ? scratch : target->WrittenPath();
+    if (written.empty()) {
+        if (settings.summary) row = FailedRow(task, settings, "no temporary file for its report");
+        return false;
+    }
+    const bool analysed =
+        settings.analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(written).c_str()) == TEXTFILECHECK_RESULT_SUCCESS;
+    if (!analysed) {
+        const std::string reason = FailureReason(task.input, toScratch ? NativeString() : task.report);
+        if (!reason.empty()) PrintHostMessage(reason);
+        if (settings.summary) row = FailedRow(task, settings, reason.empty() ? "analysis failed" : reason);
+        return false;
+    }
+    if (toScratch || settings.summary) {
+        ReadReport report;
+        if (!ReadBackReport(written, report)) {
+            if (settings.summary) row = FailedRow(task, settings, "its report could not be read back");
+            return false;
+        }
+        if (settings.summary) row = FiguresRow(task, settings, report);
+        if (settings.json && !task.report.empty()) return WriteOutputFile(task.report, JsonReport(report));
+    }
+    return toScratch || target->Finish();
+}
+
+void RunTasks(const std::vector<Task>& tasks, const BatchSettings& settings, PathRenames& renames,
+              BatchProgress& progress) {
+    // Made when the first task that needs it comes, and kept for the
+    // thread's later tasks.
+    std::unique_ptr<ScratchReport> scratch;
     for (;;) {
         const std::size_t index = progress.next.fetch_add(1);
         if (index >= tasks.size()) return;
         const Task& task = tasks[index];
-        const bool written = !task.refused && Analyse(task, analyse, renames);
+        if (!scratch && !task.refused && (settings.json || task.report.empty())) scratch.reset(new ScratchReport);
+        std::string row;
+        bool written = false;
+        if (task.refused) {
+            if (settings.summary) row = FailedRow(task, settings, task.reason);
+        } else {
+            written = Analyse(task, settings, scratch ? scratch->Path() : NativeString(), renames, row);
+        }
         {
             const std::lock_guard<std::mutex> lock(progress.mutex);
             progress.outcomes[index] = written ? Outcome::WRITTEN : Outcome::FAILED;
+            progress.rows[index] = std::move(row);
             ++progress.finished;
             progress.lastFinished = index;
         }
@@ -93,7 +167,8 @@ int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, in
             lock, [&] { return progress.outcomes[printed] != Outcome::PENDING || progress.finished != shown; });
         std::string lines;
         for (; printed < tasks.size() && progress.outcomes[printed] != Outcome::PENDING; ++printed) {
-            if (progress.outcomes[printed] == Outcome::WRITTEN) lines += ToDisplay(tasks[printed].report) + "\n";
+            if (progress.outcomes[printed] == Outcome::WRITTEN && !tasks[printed].report.empty())
+                lines += ToDisplay(tasks[printed].report) + "\n";
         }
         shown = progress.finished;
         const NativeString name = FileNameOf(tasks[progress.lastFinished].input);
@@ -109,8 +184,13 @@ int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, in
 // this run or an earlier one), or the very file of a report this run
 // writes. Reading one while it is being replaced would give a report of
 // half a report.
-void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder) {
-    const NativeString suffix = FromAscii(".report");
+void Refuse(Task& task, const std::string& message) {
+    PrintHostMessage(message);
+    task.refused = true;
+    task.reason = message;
+}
+
+void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder, const NativeString& suffix) {
     FileId folderId{};
     const bool folderKnown = IdentifyFile(folder, folderId);
     std::map<FileId, std::size_t> reports;
@@ -125,69 +205,108 @@ void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder) {
         if (folderKnown && name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
             IdentifyFile(FolderOf(task.input), inputFolder) && inputFolder == folderId) {
-            PrintHostMessage(Quoted(task.input) + ": is a report in the output directory " + Quoted(folder) +
+            Refuse(task, Quoted(task.input) + ": is a report in the output directory " + Quoted(folder) +
                              "; not analysed");
-            task.refused = true;
             continue;
         }
         FileId input{};
         if (!IdentifyFile(task.input, input)) continue;
         const auto report = reports.find(input);
         if (report != reports.end()) {
-            PrintHostMessage(Quoted(task.input) + ": is the report of " + Quoted(tasks[report->second].input) +
+            Refuse(task, Quoted(task.input) + ": is the report of " + Quoted(tasks[report->second].input) +
                              " that this run writes; not analysed");
-            task.refused = true;
         }
     }
+}
+
+// Refuses the inputs that are the summary this run writes.
+void RefuseSummaryAsInput(std::vector<Task>& tasks, const NativeString& summary) {
+    FileId summaryId{};
+    if (!IdentifyFile(summary, summaryId)) return;
+    for (Task& task : tasks) {
+        FileId input{};
+        if (!task.refused && IdentifyFile(task.input, input) && input == summaryId)
+            Refuse(task, Quoted(task.input) + ": is the summary that this run writes; not analysed");
+    }
+}
+
+// The summary: the header, then each task's row in the order of the inputs.
+bool WriteSummary(const CommandOptions& options, textfilecheck::SummaryFormat format,
+                  const std::vector<std::string>& rows) {
+    std::string table;
+    textfilecheck::AppendSummaryHeader(table, format);
+    for (const std::string& row : rows) table += row;
+    return WriteOutputFile(options.summary, table);
 }
 
 }  // namespace
 
 int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptions& options, Analysis analyse) {
+    const NativeString suffix = ReportSuffix(options.format);
     // Every input needs a file name of its own in DIR; that is settled
     // before anything runs.
     std::vector<Task> tasks;
     std::map<NativeString, std::size_t> byName;
     for (const NativeString& input : inputs) {
-        if (input == FromAscii("-")) return UsageError("standard input ('-') cannot be an input of --output-dir");
+        if (input == FromAscii("-"))
+            return UsageError(std::string("standard input ('-') cannot be an input of ") +
+                              (options.toFolder ? "--output-dir" : "--summary"));
+        if (!options.toFolder) {
+            tasks.push_back(Task{input, NativeString(), false, std::string()});
+            continue;
+        }
         const NativeString name = FileNameOf(input);
         if (name.empty()) return UsageError(Quoted(input) + " has no file name to name its report after");
         const auto known = byName.emplace(FileNameKey(name), tasks.size());
         if (!known.second) {
             return UsageError(Quoted(inputs[known.first->second]) + " and " + Quoted(input) +
                               " have the same file name; their reports would both be " +
-                              Quoted(JoinPath(options.folder, name + FromAscii(".report"))));
+                              Quoted(JoinPath(options.folder, name + suffix)));
         }
-        tasks.push_back(Task{input, JoinPath(options.folder, name + FromAscii(".report")), false});
+        tasks.push_back(Task{input, JoinPath(options.folder, name + suffix), false, std::string()});
     }
 
-    const FileState folder = InspectFile(options.folder);
-    if (folder.kind == FileKind::MISSING) {
-        const int error = folder.error != 0 ? folder.error : MakeFolder(options.folder);
-        if (error != 0) {
-            PrintHostMessage("cannot create directory " + Quoted(options.folder) + ": " + ErrorText(error));
+    const bool summaryToOutput =
+        options.summaryGiven && (options.summary == FromAscii("-") || IsStandardOutputFile(options.summary));
+    if (options.summaryGiven && !summaryToOutput && !options.force && RefuseToReplace(options.summary))
+        return EXIT_FAILED;
+
+    if (options.toFolder) {
+        const FileState folder = InspectFile(options.folder);
+        if (folder.kind == FileKind::MISSING) {
+            const int error = folder.error != 0 ? folder.error : MakeFolder(options.folder);
+            if (error != 0) {
+                PrintHostMessage("cannot create directory " + Quoted(options.folder) + ": " + ErrorText(error));
+                return EXIT_FAILED;
+            }
+        } else if (folder.kind != FileKind::DIRECTORY) {
+            PrintHostMessage(Quoted(options.folder) + ": Not a directory");
             return EXIT_FAILED;
         }
-    } else if (folder.kind != FileKind::DIRECTORY) {
-        PrintHostMessage(Quoted(options.folder) + ": Not a directory");
-        return EXIT_FAILED;
-    }
-    for (Task& task : tasks) {
-        // The written reports are listed one per line.
-        if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
-            PrintHostMessage(Quoted(task.input) +
-                             ": a file name with a newline cannot be listed as one line of the written reports; "
-                             "not analysed");
-            task.refused = true;
-        }
-    }
-    RefuseOwnOutput(tasks, options.folder);
-    if (!options.force) {
         for (Task& task : tasks) {
-            if (!task.refused) task.refused = RefuseToReplace(task.report);
+            // The written reports are listed one per line.
+            if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
+                Refuse(task, Quoted(task.input) +
+                                 ": a file name with a newline cannot be listed as one line of the written reports; "
+                                 "not analysed");
+            }
+        }
+        RefuseOwnOutput(tasks, options.folder, suffix);
+        if (!options.force) {
+            for (Task& task : tasks) {
+                std::string reason;
+                if (!task.refused && RefuseToReplace(task.report, &reason)) {
+                    task.refused = true;
+                    task.reason = reason;
+                }
+            }
         }
     }
+    if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
 
+    const BatchSettings settings{analyse, options.format == ReportFormat::JSON, options.summaryGiven,
+                                 textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(),
+                                                                ToDisplay(options.summary).size())};
     BatchProgress progress(tasks.size());
     PathRenames renames;
     int writeError = 0;
@@ -198,16 +317,20 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
     {
         TerminalProgress progressLine(terminal);
         const ConsoleRedirect redirect(ConsoleTarget::NOWHERE, &renames, &progressLine);
-        const int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
+        // With the summary on standard output, the list of written reports
+        // goes to standard error.
+        int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
+        if (summaryToOutput) output = STANDARD_ERROR;
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < threadCount; ++i) {
             try {
-                threads.emplace_back(RunTasks, std::cref(tasks), analyse, std::ref(renames), std::ref(progress));
+                threads.emplace_back(RunTasks, std::cref(tasks), std::cref(settings), std::ref(renames),
+                                     std::ref(progress));
             } catch (const std::system_error&) {
                 break;  // the threads that did start take all the tasks
             }
         }
-        if (threads.empty()) RunTasks(tasks, analyse, renames, progress);
+        if (threads.empty()) RunTasks(tasks, settings, renames, progress);
         writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
         for (std::thread& thread : threads) thread.join();
     }
@@ -216,6 +339,7 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         PrintHostMessage("write error: " + ErrorText(writeError));
         return EXIT_FAILED;
     }
+    if (options.summaryGiven && !WriteSummary(options, settings.summaryFormat, progress.rows)) return EXIT_FAILED;
     for (const Outcome outcome : progress.outcomes) {
         if (outcome != Outcome::WRITTEN) return EXIT_FAILED;
     }

@@ -13,7 +13,16 @@ namespace textfilecheck_cli {
 
 namespace {
 
-enum OptionId { OPTION_HELP, OPTION_VERSION, OPTION_QUIET, OPTION_FORCE, OPTION_FOLDER, OPTION_JOBS };
+enum OptionId {
+    OPTION_HELP,
+    OPTION_VERSION,
+    OPTION_QUIET,
+    OPTION_FORCE,
+    OPTION_FOLDER,
+    OPTION_JOBS,
+    OPTION_FORMAT,
+    OPTION_SUMMARY,
+};
 
 // clang-format off
 const std::vector<OptionDefinition> OPTIONS = {
@@ -23,12 +32,15 @@ const std::vector<OptionDefinition> OPTIONS = {
     {OPTION_FORCE,   'f', "force",      false},
     {OPTION_FOLDER,  'd', "output-dir", true},
     {OPTION_JOBS,    'j', "jobs",       true},
+    {OPTION_FORMAT,  0,   "format",     true},
+    {OPTION_SUMMARY, 0,   "summary",    true},
 };
 // clang-format on
 
 constexpr const char* HELP_TEXT =
     "Usage: textfilecheck [OPTION]... INPUT REPORT\n"
     "  or:  textfilecheck [OPTION]... -d DIR INPUT...\n"
+    "  or:  textfilecheck [OPTION]... --summary=FILE INPUT...\n"
     "Write a statistics report of the text file INPUT into the file REPORT, or,\n"
     "with -d, one report per INPUT into DIR, named after INPUT with .report added.\n"
     "An INPUT of - reads standard input; a REPORT of - writes the report alone to\n"
@@ -38,6 +50,11 @@ constexpr const char* HELP_TEXT =
     "  -j, --jobs=N          use at most N threads (1 to 1024): with -d, run up to\n"
     "                          N analyses at once, and one file's scan shares them\n"
     "                          (default: the number of online processors)\n"
+    "      --format=FORMAT   write each report as text (the default) or as json:\n"
+    "                          one JSON object of every figure, NAME.json with -d\n"
+    "      --summary=FILE    write one table of every INPUT's figures into FILE:\n"
+    "                          CSV, or JSON Lines when FILE ends in .jsonl; - for\n"
+    "                          standard output; without -d only the table\n"
     "  -f, --force           replace a REPORT that exists and is not a report\n"
     "  -q, --quiet           write no progress lines to standard output\n"
     "  -h, --help            display this help and exit\n"
@@ -112,6 +129,16 @@ int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
             options.toFolder = true;
             options.folder = option.argument;
             break;
+        case OPTION_FORMAT:
+            if (option.argument == FromAscii("text")) options.format = ReportFormat::TEXT;
+            else if (option.argument == FromAscii("json")) options.format = ReportFormat::JSON;
+            else return UsageError("invalid format: " + Quoted(option.argument) + " (text or json)");
+            break;
+        case OPTION_SUMMARY:
+            if (option.argument.empty()) return UsageError("the summary file name must not be empty");
+            options.summaryGiven = true;
+            options.summary = option.argument;
+            break;
         case OPTION_JOBS:
             options.jobs = ParseJobs(option.argument);
             options.jobsGiven = true;
@@ -126,6 +153,10 @@ int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
     const std::vector<NativeString>& operands = parsed.operands;
     if (options.toFolder) {
         if (options.folder.empty()) return UsageError("the output directory must not be empty");
+        if (operands.empty()) return UsageError("missing INPUT operand");
+        return FinishStandardOutput(RunBatchAnalysis(operands, options, analyse));
+    }
+    if (options.summaryGiven) {
         if (operands.empty()) return UsageError("missing INPUT operand");
         return FinishStandardOutput(RunBatchAnalysis(operands, options, analyse));
     }

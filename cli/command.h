@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_platform.h"
+#include "report_data.h"
 
 namespace textfilecheck_cli {
 
@@ -29,6 +30,9 @@ struct CommandOptions {
     NativeString folder;
     unsigned jobs = 0;       // the number given, or the online processors
     bool jobsGiven = false;  // -j given
+    ReportFormat format = ReportFormat::TEXT;
+    bool summaryGiven = false;  // --summary given
+    NativeString summary;       // its FILE, "-" for standard output
 };
 
 // Tells the library how many threads each of its calls may use while
@@ -47,7 +51,8 @@ int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse);
 int RunSingleAnalysis(const NativeString& input, const NativeString& report, const CommandOptions& options,
                       Analysis analyse);
 
-// -d DIR INPUT...: one report per input, up to options.jobs at once.
+// -d DIR INPUT...: one report per input, up to options.jobs at once; with
+// --summary also (or, without -d, only) the table of every input.
 int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptions& options, Analysis analyse);
 
 }  // namespace textfilecheck_cli

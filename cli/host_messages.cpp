@@ -59,28 +59,32 @@ std::string Quoted(const NativeString& path) {
     return "'" + shown + "'";
 }
 
-bool RefuseToReplace(const NativeString& path) {
+bool RefuseToReplace(const NativeString& path, std::string* reason) {
     const ExistingFileVerdict verdict = JudgeExistingFile(path);
+    std::string message;
     if (verdict.kind == ExistingFile::NOT_A_REPORT) {
-        PrintHostMessage(Quoted(path) + " exists and is not a report; use --force to replace it");
-        return true;
+        message = Quoted(path) + " exists and is not a report; use --force to replace it";
+    } else if (verdict.kind == ExistingFile::UNREADABLE) {
+        message = Quoted(path) + " exists and cannot be read to tell whether it is a report (" +
+                  ErrorText(verdict.error) + "); use --force to replace it";
+    } else {
+        return false;
     }
-    if (verdict.kind == ExistingFile::UNREADABLE) {
-        PrintHostMessage(Quoted(path) + " exists and cannot be read to tell whether it is a report (" +
-                         ErrorText(verdict.error) + "); use --force to replace it");
-        return true;
-    }
-    return false;
+    PrintHostMessage(message);
+    if (reason != nullptr) *reason = message;
+    return true;
+}
+
+std::string FailureReason(const NativeString& input, const NativeString& report) {
+    std::string reason = InputProblem(input);
+    if (!reason.empty()) return Quoted(input) + ": " + reason;
+    reason = report.empty() ? std::string() : ReportProblem(report, input);
+    return reason.empty() ? std::string() : Quoted(report) + ": " + reason;
 }
 
 void PrintFailureReason(const NativeString& input, const NativeString& report) {
-    std::string reason = InputProblem(input);
-    if (!reason.empty()) {
-        PrintHostMessage(Quoted(input) + ": " + reason);
-        return;
-    }
-    reason = report.empty() ? std::string() : ReportProblem(report, input);
-    if (!reason.empty()) PrintHostMessage(Quoted(report) + ": " + reason);
+    const std::string reason = FailureReason(input, report);
+    if (!reason.empty()) PrintHostMessage(reason);
 }
 
 int FinishStandardOutput(int status) {

@@ -25,14 +25,16 @@ std::string Quoted(const NativeString& path);
 
 // True when replacing path might lose data: it is a regular file that is
 // neither empty nor a whole report, or one that cannot be read to tell.
-// Prints the refusal when it returns true.
-bool RefuseToReplace(const NativeString& path);
+// Prints the refusal when it returns true, and gives it in reason if asked.
+bool RefuseToReplace(const NativeString& path, std::string* reason = nullptr);
 
 // After a failed call: one line with the reason the host finds, from its own
 // look at the two paths, for the first of them that shows one. Prints
 // nothing when it finds none. An empty report is a temporary file of the
 // host's, which has no reason to show.
 void PrintFailureReason(const NativeString& input, const NativeString& report);
+// The same line's text, without "textfilecheck: "; "" when none is found.
+std::string FailureReason(const NativeString& input, const NativeString& report);
 
 // Flushes and closes standard output as coreutils' close_stdout does: a
 // write error anywhere on it is reported and turns the status into 1.

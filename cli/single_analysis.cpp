@@ -9,6 +9,7 @@
 #include "console_redirect.h"
 #include "host_messages.h"
 #include "interrupt_cleanup.h"
+#include "report_data.h"
 #include "report_target.h"
 #include "standard_input.h"
 #include "stream_copy.h"
@@ -47,9 +48,20 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
     // The report goes to a temporary file first: for standard output, since
     // handing the library /dev/stdout would make it reopen, and truncate, a
     // file that standard output may be appending to; for a file, so that a
-    // failed analysis leaves an earlier report as it was.
-    ReportTarget target(report, reportToOutput);
-    if (!target.Ready()) return EXIT_FAILED;
+    // failed analysis leaves an earlier report as it was. A JSON report is
+    // written by this program from the text report, which the library
+    // writes into a temporary file of its own.
+    const bool json = options.format == ReportFormat::JSON;
+    std::unique_ptr<ReportTarget> target;
+    std::unique_ptr<ScratchReport> scratch;
+    if (json) {
+        scratch.reset(new ScratchReport);
+        if (scratch->Path().empty()) return EXIT_FAILED;
+    } else {
+        target.reset(new ReportTarget(report, reportToOutput));
+        if (!target->Ready()) return EXIT_FAILED;
+    }
+    const NativeString written = json ? scratch->Path() : target->WrittenPath();
 
     std::unique_ptr<StandardInput> standardInput;
     NativeString inputPath = input;
@@ -70,30 +82,37 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
 
     SetLibraryThreads(options, 1);
     PathRenames renames;
-    if (target.IsAside()) renames.Add(ToDisplay(target.WrittenPath()), ToDisplay(report));
+    const bool aside = json || target->IsAside();
+    if (aside) renames.Add(ToDisplay(written), ToDisplay(report));
     std::int32_t result = TEXTFILECHECK_RESULT_FAILURE;
     int consoleError = 0;
     {
-        ConsoleRedirect redirect(console, target.IsAside() ? &renames : nullptr, nullptr);
-        result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(target.WrittenPath()).c_str());
+        ConsoleRedirect redirect(console, aside ? &renames : nullptr, nullptr);
+        result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(written).c_str());
         consoleError = redirect.Finish();
     }
     if (result != TEXTFILECHECK_RESULT_SUCCESS) {
-        PrintFailureReason(inputPath, reportToOutput ? NativeString() : report);
+        PrintFailureReason(inputPath, reportToOutput || json ? NativeString() : report);
         return EXIT_FAILED;
     }
     if (standardInput) {
         const int readError = standardInput->Finish();
         if (readError != 0) {
             PrintHostMessage("error reading standard input: " + ErrorText(readError) + "; " + Quoted(report) +
-                             (target.IsAside() ? " left as it was" : " is incomplete"));
+                             (aside ? " left as it was" : " is incomplete"));
             return EXIT_FAILED;
         }
     }
-    if (!target.Finish()) return EXIT_FAILED;
-    if (reportToOutput) {
-        SetBinaryMode(STANDARD_OUTPUT);  // the report's bytes as the library wrote them
-        if (!CopyReportToStandardOutput(target.WrittenPath())) return EXIT_FAILED;  // FinishStandardOutput says why
+    if (json) {
+        ReadReport read;
+        if (!ReadBackReport(written, read) || !WriteOutputFile(reportToOutput ? dash : report, JsonReport(read)))
+            return EXIT_FAILED;
+    } else {
+        if (!target->Finish()) return EXIT_FAILED;
+        if (reportToOutput) {
+            SetBinaryMode(STANDARD_OUTPUT);  // the report's bytes as the library wrote them
+            if (!CopyReportToStandardOutput(written)) return EXIT_FAILED;  // FinishStandardOutput says why
+        }
     }
     if (consoleError != 0) {
         PrintHostMessage("write error: " + ErrorText(consoleError));

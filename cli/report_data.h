@@ -1,0 +1,58 @@
+// The report as data for the host: --format=json writes each report as one
+// JSON object, --summary=FILE one table of all inputs. The host only loads
+// the library, which writes text reports; so the text report of each input
+// is written to a temporary file of the host's, read back by the reader
+// built from the table of fields, and turned into JSON or a row.
+#ifndef TEXTFILECHECK_CLI_REPORT_DATA_H
+#define TEXTFILECHECK_CLI_REPORT_DATA_H
+
+#include <memory>
+#include <string>
+
+#include "host_platform.h"
+#include "interrupt_cleanup.h"
+#include "report/report_reader.h"
+#include "report/report_summary.h"
+
+namespace textfilecheck_cli {
+
+enum class ReportFormat { TEXT, JSON };
+
+// The file name ending of a report in -d DIR: NAME.report or NAME.json.
+NativeString ReportSuffix(ReportFormat format);
+
+// A text report read back: its figures, and its text, which the path
+// points into.
+struct ReadReport {
+    std::string text;
+    std::unique_ptr<textfilecheck::ReportFigures> figures = std::make_unique<textfilecheck::ReportFigures>();
+    textfilecheck::ReportPath path{};
+};
+
+// Reads the text report the library wrote at path. Prints the reason and
+// returns false when it cannot be read or is not a whole report.
+bool ReadBackReport(const NativeString& path, ReadReport& report);
+
+// The JSON report, one line with its newline.
+std::string JsonReport(const ReadReport& report);
+
+// Writes bytes into a new file at path, replacing it only when all is
+// written (through a file written aside, as reports are), or to standard
+// output for "-". Prints the reason and returns false on failure.
+bool WriteOutputFile(const NativeString& path, const std::string& bytes);
+
+// A temporary text report for the library to write, one per thread, in the
+// folder for temporary files; rewritten by every call that uses it.
+class ScratchReport {
+public:
+    // Prints the reason when none can be made; Path() is then empty.
+    ScratchReport();
+    const NativeString& Path() const { return file_.Path(); }
+
+private:
+    TemporaryFile file_;
+};
+
+}  // namespace textfilecheck_cli
+
+#endif

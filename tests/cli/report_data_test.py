@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""The host's reports as data, run as a user runs them: --format=json for one
+file, through "-" and with -d; --summary=FILE as CSV and JSON Lines, with
+-d and alone, to a file and to "-"; the rule for replacing an existing
+JSON report or summary. Every JSON document written validates against the
+JSON Schema; CSV rows go through Python's csv module and pandas.
+
+Usage: report_data_test.py PROGRAM GOLDEN_DIR SCHEMA
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+import pandas
+
+PROGRAM, GOLDEN, SCHEMA = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+with open(SCHEMA, encoding="utf-8") as f:
+    SCHEMA_DOCUMENT = json.load(f)
+REPORT_VALIDATOR = jsonschema.Draft202012Validator(SCHEMA_DOCUMENT)
+ROW_VALIDATOR = jsonschema.Draft202012Validator(
+    {"$ref": SCHEMA_DOCUMENT["$id"] + "#/$defs/summary_row"},
+    resolver=jsonschema.RefResolver(SCHEMA_DOCUMENT["$id"], SCHEMA_DOCUMENT, store={SCHEMA_DOCUMENT["$id"]: SCHEMA_DOCUMENT}),
+)
+FIGURE_KEYS = [k for k in SCHEMA_DOCUMENT["$defs"]["summary_row"]["properties"]]
+
+failures = 0
+
+
+def check(condition, what):
+    global failures
+    print(("ok: " if condition else "FAILED: ") + what)
+    if not condition:
+        failures += 1
+
+
+def run(*args, cwd):
+    return subprocess.run([PROGRAM, *args], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+
+
+def golden(name):
+    with open(os.path.join(GOLDEN, name), "rb") as f:
+        return f.read()
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def valid_report(data):
+    try:
+        REPORT_VALIDATOR.validate(json.loads(data))
+        return data.endswith(b"}\n") and data.count(b"\n") == 1
+    except jsonschema.ValidationError as error:
+        print(error)
+        return False
+
+
+def json_of_one_file(work):
+    write(os.path.join(work, "tea.txt"), golden("tea.txt"))
+    done = run("--format=json", "tea.txt", "tea.json", cwd=work)
+    check(done.returncode == 0 and read(os.path.join(work, "tea.json")) == golden("tea.json"),
+          "--format=json INPUT REPORT writes the golden JSON")
+    check(b"Report saved to: tea.json\n" in done.stdout, "the progress lines name the JSON report")
+    check(valid_report(read(os.path.join(work, "tea.json"))), "the JSON report validates against the schema")
+
+    done = run("--format=json", "tea.txt", "-", cwd=work)
+    check(done.returncode == 0 and done.stdout == golden("tea.json"), "--format=json INPUT - writes the JSON alone")
+    check(b"Analyzing file: tea.txt" in done.stderr, "... and the progress lines to standard error")
+
+    done = subprocess.run([PROGRAM, "-q", "--format=json", "-", "-"], cwd=work, input=b"", stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE)
+    check(done.returncode == 0 and valid_report(done.stdout) and json.loads(done.stdout)["top_words"] is None,
+          "standard input to standard output: an empty text's JSON, listings null")
+
+    done = run("-d", "out", "--format=json", "tea.txt", cwd=work)
+    report = os.path.join(work, "out", "tea.txt.json")
+    check(done.returncode == 0 and done.stdout == b"out/tea.txt.json\n" and read(report) == golden("tea.json"),
+          "-d DIR --format=json writes DIR/NAME.json and lists it")
+    check(not os.path.exists(os.path.join(work, "out", "tea.txt.report")), "... and no text report")
+
+    # Replacing: a JSON report of ours goes without --force, another file not.
+    check(run("--format=json", "tea.txt", "tea.json", cwd=work).returncode == 0, "an existing JSON report is replaced")
+    write(os.path.join(work, "notes.json"), b'{"mine": true}\n')
+    done = run("--format=json", "tea.txt", "notes.json", cwd=work)
+    check(done.returncode == 1 and read(os.path.join(work, "notes.json")) == b'{"mine": true}\n'
+          and b"exists and is not a report; use --force" in done.stderr, "another JSON file is refused")
+    check(run("-f", "--format=json", "tea.txt", "notes.json", cwd=work).returncode == 0
+          and read(os.path.join(work, "notes.json")) == golden("tea.json"), "... and replaced with --force")
+    # A text report may replace a JSON report of ours, and the other way round.
+    check(run("-q", "tea.txt", "tea.json", cwd=work).returncode == 0
+          and read(os.path.join(work, "tea.json")) == golden("tea.report"), "a text report replaces a JSON report")
+    check(run("-q", "--format=json", "tea.txt", "tea.json", cwd=work).returncode == 0, "... and the other way round")
+
+    done = run("--format=xml", "tea.txt", "x", cwd=work)
+    check(done.returncode == 2 and b"invalid format: 'xml' (text or json)" in done.stderr, "an unknown format is refused")
+
+    # A name that is not UTF-8 keeps its bytes in hex.
+    name = b"caf\xe9.txt"
+    write(os.path.join(work.encode(), name), b"Cafe.\n")
+    done = subprocess.run([PROGRAM.encode(), b"-q", b"--format=json", name, b"-"], cwd=work, stdout=subprocess.PIPE)
+    document = json.loads(done.stdout)
+    check(document["input_path"] == "caf\ufffd.txt" and bytes.fromhex(document["input_path_hex"]) == name,
+          "a name that is not UTF-8: text with U+FFFD and its bytes in hex")
+
+
+def summary_with_folder(work):
+    names = []
+    for i in range(40):
+        name = f"text {i:02d}, \"quoted\".txt" if i % 5 == 0 else f"text{i:02d}.txt"
+        write(os.path.join(work, name), (f"Text number {i}. " * (i + 1) + "\n").encode())
+        names.append(name)
+    done = run("-d", "reports", "--format=json", "--summary=all.csv", *names, "missing.txt", cwd=work)
+    check(done.returncode == 1, "a batch with a missing input exits 1")
+    table = pandas.read_csv(os.path.join(work, "all.csv"), dtype=str, keep_default_na=False)
+    check(len(table) == 41, f"41 data rows after the header ({len(table)})")
+    check(list(table.columns) == FIGURE_KEYS, "the header is the keys, the path first and error last")
+    check(list(table["input_path"]) == names + ["missing.txt"], "a row per input, in the order given, paths intact")
+    same = True
+    for i, name in enumerate(names):
+        report = json.loads(read(os.path.join(work, "reports", name + ".json")), parse_float=str, parse_int=str)
+        for key in FIGURE_KEYS[2:-1]:
+            expected = "" if report[key] is None else report[key]
+            if table.iloc[i][key] != expected:
+                print(f"{name}: {key} is {table.iloc[i][key]!r} in the table, {expected!r} in the report")
+                same = False
+        same = same and table.iloc[i]["error"] == ""
+    check(same, "each row holds its report's figures with the same digits")
+    missing = table.iloc[40]
+    check(all(missing[key] == "" for key in FIGURE_KEYS[2:-1]) and "No such file or directory" in missing["error"],
+          "the missing input keeps its row: empty figures and the reason")
+    typed = pandas.read_csv(os.path.join(work, "all.csv"))
+    check(typed["total_words"].iloc[:40].tolist() == [int(v) for v in table["total_words"].iloc[:40]]
+          and typed["average_word_length"].iloc[:40].tolist() == [float(v) for v in table["average_word_length"].iloc[:40]]
+          and str(typed["total_words"].dtype) == "float64", "pandas reads the figures as numbers (NaN where missing)")
+
+    done = run("-d", "reports", "--summary=-", *names[:3], cwd=work)
+    check(done.returncode == 0 and done.stdout.startswith(b"input_path,") and done.stdout.count(b"\r\n") == 4,
+          "--summary=- writes the table alone to standard output")
+    check(b"reports/text01.txt.report\n" in done.stderr, "... and the list of written reports to standard error")
+
+
+def summary_alone(work):
+    os.mkdir(os.path.join(work, "alone"))
+    folder = os.path.join(work, "alone")
+    names = ["plain.txt", "a,b.txt", 'say "hi".txt', "two\nlines.txt", "cr\rhere.txt"]
+    for name in names:
+        write(os.path.join(folder, name), b"Some words here.\n")
+    before = sorted(os.listdir(folder))
+    done = run("--summary=table.csv", *names, cwd=folder)
+    check(done.returncode == 0 and done.stdout == b"", "--summary without -d writes no report and lists none")
+    check(sorted(os.listdir(folder)) == sorted(before + ["table.csv"]), "... and creates only the table")
+    data = read(os.path.join(folder, "table.csv"))
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
+    check([row[0] for row in rows[1:]] == names, "paths with commas, quotes and line ends survive Python's csv")
+    table = pandas.read_csv(os.path.join(folder, "table.csv"), keep_default_na=False)
+    check(list(table["input_path"]) == names and list(table["total_words"]) == [3] * len(names),
+          "... and pandas")
+
+    done = run("--summary=table.jsonl", *names, "gone.txt", cwd=folder)
+    lines = read(os.path.join(folder, "table.jsonl")).split(b"\n")
+    check(done.returncode == 1 and len(lines) == len(names) + 2 and lines[-1] == b"", "JSON Lines: one line per input")
+    valid = True
+    for line in lines[:-1]:
+        try:
+            ROW_VALIDATOR.validate(json.loads(line))
+        except jsonschema.ValidationError as error:
+            print(error)
+            valid = False
+    check(valid, "every JSON Lines row validates against the schema's summary row")
+    rows = [json.loads(line) for line in lines[:-1]]
+    check([row["input_path"] for row in rows] == names + ["gone.txt"] and rows[-1]["total_words"] is None
+          and "gone.txt" in rows[-1]["error"] and rows[0]["error"] is None, "JSON Lines rows hold paths, nulls, errors")
+
+    # An existing summary of ours is replaced; another file is not.
+    check(run("--summary=table.csv", "plain.txt", cwd=folder).returncode == 0, "an existing summary is replaced")
+    check(run("--summary=table.jsonl", "plain.txt", cwd=folder).returncode == 0, "... in JSON Lines too")
+    write(os.path.join(folder, "mine.csv"), b"a,b\r\n1,2\r\n")
+    done = run("--summary=mine.csv", "plain.txt", cwd=folder)
+    check(done.returncode == 1 and read(os.path.join(folder, "mine.csv")) == b"a,b\r\n1,2\r\n",
+          "another CSV file is not replaced without --force")
+    done = run("--summary=table.csv", "table.csv", "plain.txt", cwd=folder)
+    check(done.returncode == 1 and b"is the summary that this run writes" in done.stderr,
+          "the summary itself is not analysed")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as work:
+        json_of_one_file(work)
+        summary_with_folder(work)
+        summary_alone(work)
+    print(f"{'all passed' if failures == 0 else f'{failures} failed'}")
+    return 1 if failures else 0
+
+
+sys.exit(main())
