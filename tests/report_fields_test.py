@@ -27,7 +27,7 @@ loader.exec_module(generator)
 # The folders whose files make up the programs, and what in them is a source.
 SOURCE_FOLDERS = ("src", "cli", "include", "python/src", "web", "share", "scripts", "cmake")
 SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".def", ".py", ".js", ".mjs", ".ts", ".html", ".json", ".cmake", ".in")
-GENERATED = {generator.SCHEMA_FILE, generator.PYTHON_FILE, generator.MAN_FILE}
+GENERATED = {generator.SCHEMA_FILE, generator.PYTHON_FILE, generator.MAN_FILE, generator.WEB_FILE}
 # Folders that hold sources, but still spell the report's layout themselves
 # until they are built on the table too.
 NOT_YET_DERIVED = ("python/src",)
