@@ -1,5 +1,6 @@
 // The page: takes a file (picked, dropped, or the sample text built into the
-// page for #sample), has a worker analyse it, and shows the report.
+// page for #sample), has a worker analyse it, and shows the figures
+// (figures.js), the charts (charts.js) and the text report.
 'use strict';
 
 (() => {
@@ -13,6 +14,7 @@
   const results = $('results');
   const reportView = $('report');
   const downloadReport = $('download-report');
+  const downloadJson = $('download-json');
 
   // The worker's script, made once; each analysis has a worker of its own,
   // ended when it is done, so that its memory goes with it.
@@ -67,7 +69,7 @@
       if (message.type === 'done') {
         const seconds = ((performance.now() - started) / 1000).toFixed(2);
         status.textContent = `${file.name} analysed in ${seconds} s.`;
-        showReport(file.name, message.report);
+        showReport(file.name, message.report, message.json);
         results.dataset.memory = String(message.memory);
         setState('done');
       } else {
@@ -93,10 +95,14 @@
     link.download = name;
   }
 
-  function showReport(name, reportBytes) {
+  function showReport(name, reportBytes, json) {
     downloadUrls.forEach((url) => URL.revokeObjectURL(url));
     downloadUrls = [];
     downloadLink(downloadReport, `${name}.report.txt`, reportBytes, 'text/plain');
+    downloadLink(downloadJson, `${name}.report.json`, json, 'application/json');
+    const report = parseReport(json);
+    showFigures($('figures'), report);
+    showCharts($('charts'), report);
     // The report holds the file's own bytes where it lists characters and
     // words; shown as UTF-8, downloaded as they are.
     reportView.textContent = new TextDecoder('utf-8').decode(reportBytes);

@@ -1,11 +1,12 @@
 // The page's worker: runs one analysis through the WebAssembly module (its
-// loader, createTextFileCheckModule, and callTextFileCheck stand before
-// this text) and posts what it finds.
+// loader, createTextFileCheckModule, and module_calls.js stand before this
+// text) and posts what it finds.
 //
 // Message in: {name, blob}, the file's name and contents (a File or Blob).
 // Messages out: {type: 'progress', done, total} while the file is read,
-// then {type: 'done', report, memory} with the text report's bytes and the
-// module's memory in bytes, or {type: 'failed', message}.
+// then {type: 'done', report, json, memory} with the text report's bytes,
+// its JSON text and the module's memory in bytes, or {type: 'failed',
+// message}.
 'use strict';
 
 const RESULT_SUCCESS = 999;
@@ -45,7 +46,8 @@ async function analyse(name, blob) {
     return {type: 'failed', message: errors.join('\n') || 'The analysis failed.'};
   }
   self.postMessage({type: 'progress', done: blob.size, total: blob.size});
-  return {type: 'done', report: FS.readFile(REPORT_PATH), memory: module.HEAP8.length};
+  const report = FS.readFile(REPORT_PATH);
+  return {type: 'done', report, json: reportJson(module, report), memory: module.HEAP8.length};
 }
 
 // A read for WORKERFS that takes the blob one window at a time instead of a

@@ -161,6 +161,27 @@ class Page {
     await loaded;
   }
 
+  // Clicks the middle of the element that selector finds, as a user would
+  // with the mouse (a click the browser counts as the user's own).
+  async click(selector) {
+    const {x, y} = await this.evaluate(`(() => {
+      const element = document.querySelector(${JSON.stringify(selector)});
+      element.scrollIntoView({block: 'center'});
+      const box = element.getBoundingClientRect();
+      return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+    })()`);
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+    }
+  }
+
+  // Presses one key, such as Tab or Enter, in the focused element.
+  async press(key, code = key, keyCode = {Tab: 9, Enter: 13}[key]) {
+    const text = key === 'Enter' ? '\r' : undefined;
+    await this.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode, text});
+    await this.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode});
+  }
+
   // The value of a JavaScript expression in the page (awaited if a promise).
   async evaluate(expression) {
     const {result, exceptionDetails} = await this.send('Runtime.evaluate', {

@@ -5,6 +5,7 @@
 
 const assert = require('assert');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const test = require('node:test');
 
@@ -12,36 +13,47 @@ const {ROOT, programs, scratchFolder, run, nativeReport, writeDifferentialInputs
 
 const GOLDEN = path.join(ROOT, 'tests', 'golden');
 
-// The WebAssembly report of the file name in folder, with the console
-// lines a successful call writes.
+// The WebAssembly report of the file name in folder and its JSON, with the
+// console lines a successful call writes.
 function webReport(folder, name) {
-  const report = path.join(path.dirname(folder), `${path.basename(folder)}-web.report`);
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'textfilecheck-web-'));
+  const report = path.join(scratch, 'report');
+  const json = path.join(scratch, 'json');
   try {
-    const result = run(process.execPath, [programs.nodeRunner, name, report], folder);
+    const result = run(process.execPath, [programs.nodeRunner, name, report, json], folder);
     assert.strictEqual(result.status, 0, `exit status for ${name}: ${result.stderr}`);
     assert.strictEqual(result.stdout,
         `Analyzing file: ${name}\nPlease wait...\n\nAnalysis complete!\nReport saved to: ${report}\n`);
-    return fs.readFileSync(report);
+    return {report: fs.readFileSync(report), json: fs.readFileSync(json, 'utf8')};
   } finally {
-    fs.rmSync(report, {force: true});
+    fs.rmSync(scratch, {recursive: true, force: true});
   }
 }
 
 function expectSameAsNative(folder, name) {
   const web = webReport(folder, name);
   const native = nativeReport(folder, name);
-  assert.ok(web.equals(native), `${name}: the WebAssembly report differs from the native one\n` +
-      `--- native\n${native.toString('latin1')}\n--- WebAssembly\n${web.toString('latin1')}`);
+  assert.ok(web.report.equals(native.report), `${name}: the WebAssembly report differs from the native one\n` +
+      `--- native\n${native.report.toString('latin1')}\n--- WebAssembly\n${web.report.toString('latin1')}`);
+  assert.strictEqual(web.json, native.json, `${name}: the JSON`);
 }
 
-test('the golden inputs give the golden reports', (t) => {
+test('the golden inputs give the golden reports and JSON', (t) => {
   const folder = scratchFolder(t);
-  // every-byte.bin is the 256 byte values in ascending order.
+  // Each golden NAME.txt with its NAME.report and, where there is one, its
+  // NAME.json; every-byte.bin is the 256 byte values in ascending order.
+  const cases = fs.readdirSync(GOLDEN).filter((name) => name.endsWith('.txt')).map((name) => {
+    fs.copyFileSync(path.join(GOLDEN, name), path.join(folder, name));
+    return [name, name.replace(/\.txt$/, '')];
+  });
   fs.writeFileSync(path.join(folder, 'every-byte.bin'), Buffer.from([...Array(256).keys()]));
-  for (const name of ['tea.txt', 'empty.txt']) fs.copyFileSync(path.join(GOLDEN, name), path.join(folder, name));
-  for (const [name, golden] of [['tea.txt', 'tea.report'], ['empty.txt', 'empty.report'],
-    ['every-byte.bin', 'every-byte.report']]) {
-    assert.ok(webReport(folder, name).equals(fs.readFileSync(path.join(GOLDEN, golden))), name);
+  cases.push(['every-byte.bin', 'every-byte']);
+  assert.ok(cases.length >= 4, `golden cases: ${cases}`);
+  for (const [name, stem] of cases) {
+    const web = webReport(folder, name);
+    assert.ok(web.report.equals(fs.readFileSync(path.join(GOLDEN, `${stem}.report`))), name);
+    const json = path.join(GOLDEN, `${stem}.json`);
+    if (fs.existsSync(json)) assert.strictEqual(web.json, fs.readFileSync(json, 'utf8'), `${name}: the JSON`);
   }
 });
 
@@ -95,5 +107,5 @@ test('a call that fails writes the library\'s error line and exits 1', (t) => {
 test('wrong arguments give the usage line and exit 2', () => {
   const result = run(process.execPath, [programs.nodeRunner, 'only-one'], ROOT);
   assert.deepStrictEqual([result.status, result.stdout, result.stderr],
-      [2, '', 'usage: node textfilecheck-node.js INPUT REPORT\n']);
+      [2, '', 'usage: node textfilecheck-node.js INPUT REPORT [JSON]\n']);
 });

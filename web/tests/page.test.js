@@ -76,12 +76,28 @@ async function pickFile(file) {
 }
 
 // Clicks the link and returns the bytes and name of what it downloads.
+// Both events are listened for before the click: the download may end in
+// the same read from the browser that tells of its start.
 async function download(linkId) {
-  const begins = browser.waitForEvent('Browser.downloadWillBegin');
-  await page.evaluate(`document.getElementById('${linkId}').click()`);
-  const {guid, suggestedFilename} = await begins;
-  await browser.waitForEvent('Browser.downloadProgress', (event) => event.guid === guid && event.state === 'completed');
-  return {name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid))};
+  const completed = new Set();
+  const stop = browser.listen((message) => {
+    if (message.method === 'Browser.downloadProgress' && message.params.state === 'completed') {
+      completed.add(message.params.guid);
+    }
+  });
+  try {
+    const begins = browser.waitForEvent('Browser.downloadWillBegin');
+    await page.click(`#${linkId}`);
+    const {guid, suggestedFilename} = await begins;
+    const deadline = Date.now() + 30000;
+    while (!completed.has(guid)) {
+      if (Date.now() > deadline) throw new Error(`the download of ${suggestedFilename} did not complete`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return {name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid))};
+  } finally {
+    stop();
+  }
 }
 
 // The whole page as a PNG, or its top `height` pixels.
@@ -97,32 +113,83 @@ async function screenshot(name, height = undefined) {
   fs.writeFileSync(path.join(SCREENSHOTS, name), Buffer.from(data, 'base64'));
 }
 
-test('#sample shows the report of the sample text built into the page', async () => {
+// Every figure the page shows, by key, as its exact text; and the scalar
+// figures of a JSON report by key, each number as the text it was written
+// in (parsed in the page, whose JSON.parse hands a reviver the source).
+async function shownFigures() {
+  return page.evaluate(`Object.fromEntries([...document.querySelectorAll('#figures tr[data-key]')]
+      .map((row) => [row.dataset.key, row.querySelector('[data-value]').dataset.value]))`);
+}
+async function jsonFigures(json) {
+  return page.evaluate(`(() => {
+    const report = JSON.parse(${JSON.stringify(json)}, (key, value, context) =>
+        typeof value === 'number' ? context.source : value);
+    const path = REPORT_FIELDS.path;
+    return Object.fromEntries(Object.entries(report).filter(([key, value]) =>
+        !key.startsWith('$') && key !== path.key && key !== path.hexKey && value !== null && !Array.isArray(value)));
+  })()`);
+}
+
+// The page's figures, charts and downloads for a file it has analysed,
+// against the native report and JSON of that file.
+async function expectShownAsNative(name, native) {
+  assert.deepStrictEqual(await shownFigures(), await jsonFigures(native.json), `${name}: the figures shown`);
+  const report = JSON.parse(native.json);
+  // A chart for each listing the report has, a bar for each entry, each
+  // entry's text and count in the words a screen reader reads.
+  for (const [key, entries] of Object.entries(report).filter(([, value]) => Array.isArray(value))) {
+    const chart = await page.evaluate(`(() => {
+      const figure = document.querySelector('#charts figure[data-listing="${key}"]');
+      return figure && {bars: figure.querySelectorAll('rect').length, desc: figure.querySelector('desc').textContent};
+    })()`);
+    assert.ok(chart, `${name}: a chart of ${key}`);
+    assert.strictEqual(chart.bars, entries.length, `${name}: bars of ${key}`);
+    for (const entry of entries) {
+      const counts = Object.values(entry).filter((value) => typeof value === 'number').map(String);
+      assert.ok(counts.some((count) => chart.desc.includes(count)), `${name}: ${JSON.stringify(entry)} in ${chart.desc}`);
+    }
+  }
+  const reportDownload = await download('download-report');
+  assert.strictEqual(reportDownload.name, `${name}.report.txt`);
+  assert.ok(reportDownload.bytes.equals(native.report), `the downloaded report of ${name}`);
+  const jsonDownload = await download('download-json');
+  assert.strictEqual(jsonDownload.name, `${name}.report.json`);
+  assert.strictEqual(jsonDownload.bytes.toString('utf8'), native.json, `the downloaded JSON of ${name}`);
+}
+
+test('#sample shows every figure of the sample text built into the page, and charts', async () => {
   await openSample();
   const native = nativeReport(path.join(ROOT, 'samples'), 'sample.txt');
-  assert.strictEqual(await page.evaluate("document.getElementById('report').textContent"), native.toString('utf8'));
+  assert.strictEqual(await page.evaluate("document.getElementById('report').textContent"), native.report.toString('utf8'));
   assert.strictEqual(await page.evaluate("getComputedStyle(document.getElementById('progress-row')).display"), 'none',
       'the progress bar is gone once the report is there');
-  const {name, bytes} = await download('download-report');
-  assert.strictEqual(name, 'sample.txt.report.txt');
-  assert.ok(bytes.equals(native), 'the downloaded report of the sample');
+  const shown = await shownFigures();
+  assert.ok(Object.keys(shown).length >= 50, `figures shown: ${Object.keys(shown).length}`);
+  // Each figure has its label and definition beside it.
+  const rows = await page.evaluate(`[...document.querySelectorAll('#figures tr[data-key]')]
+      .map((row) => [row.querySelector('th').firstChild.textContent, row.querySelector('.definition').textContent])`);
+  for (const [label, definition] of rows) assert.ok(label.trim() && definition.trim(), `${label}: ${definition}`);
+  assert.strictEqual(await page.evaluate("document.querySelectorAll('#charts figure svg[role=img]').length"), 3);
+  await expectShownAsNative('sample.txt', native);
   await screenshot('sample-1280.png');
   // The README's picture.
   await screenshot('web-page.png', 1000);
 });
 
-test('a picked file\'s downloaded report equals the native one, byte for byte', async (t) => {
+test('a picked file shows the native figures, and its downloads equal the native ones', async (t) => {
   const folder = scratchFolder(t);
   writeDifferentialInputs(folder);
   const odd = 'Ünïcödé name, with spaces.txt';
   fs.writeFileSync(path.join(folder, odd), 'Text with a name beyond ASCII.\r\nAnd a CR LF.\r\n');
+  fs.writeFileSync(path.join(folder, 'digits only.txt'), '12 34, 56.\n');
+  fs.writeFileSync(path.join(folder, 'empty.txt'), '');
   // Random bytes: the listings hold bytes that are no UTF-8, which the
-  // download keeps as they are.
-  for (const name of ['RandomBytes-0.bin', 'EnglishLike-1.txt', 'NulsAndControlBytes-2.txt', odd]) {
+  // download keeps as they are; digits only and the empty file leave
+  // sections and listings out.
+  for (const name of ['RandomBytes-0.bin', 'EnglishLike-1.txt', 'NulsAndControlBytes-2.txt', 'BeyondTableCapacity-1.txt',
+    odd, 'digits only.txt', 'empty.txt']) {
     assert.strictEqual(await pickFile(path.join(folder, name)), 'done', name);
-    const {name: downloaded, bytes} = await download('download-report');
-    assert.strictEqual(downloaded, `${name}.report.txt`);
-    assert.ok(bytes.equals(nativeReport(folder, name)), `the downloaded report of ${name}`);
+    await expectShownAsNative(name, nativeReport(folder, name));
   }
 });
 
@@ -157,7 +224,7 @@ test('a large file is read in slices, in bounded memory, with a progress bar', a
   const memory = Number(await page.evaluate('document.getElementById(\'results\').dataset.memory'));
   assert.ok(memory > 0 && memory <= 32 << 20, `module memory ${memory} bytes`);
   const {bytes} = await download('download-report');
-  assert.ok(bytes.equals(nativeReport(folder, name)), 'the report of a 96 MiB file');
+  assert.ok(bytes.equals(nativeReport(folder, name).report), 'the report of a 96 MiB file');
 });
 
 // Relative luminance and contrast ratio of CSS rgb() colours (WCAG 2).
@@ -219,15 +286,18 @@ test('every control has a name and the file picker is reached by the keyboard', 
   // is an alert.
   assert.strictEqual(nodes.filter((node) => node.role?.value === 'status').length, 1, 'one status line');
   assert.strictEqual(await page.evaluate("document.getElementById('error').getAttribute('role')"), 'alert');
-  // Tab from the start of the page: the skip link, then the file picker.
-  await page.evaluate('document.activeElement.blur(); true');
+  // From a new load: Tab from the start of the page reaches the file
+  // picker and the sample link, and Enter on that link analyses the sample.
+  await page.open(pathToFileURL(programs.page).href);
   const reached = [];
-  for (let i = 0; i < 6; ++i) {
-    await page.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9});
-    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9});
+  for (let i = 0; i < 4 && !reached.includes('sample-link'); ++i) {
+    await page.press('Tab');
     reached.push(await page.evaluate('document.activeElement.id || document.activeElement.tagName'));
   }
-  assert.ok(reached.includes('file-input'), `tab order: ${reached}`);
+  assert.deepStrictEqual(reached, ['skip-link', 'file-input', 'sample-link'], 'the order of Tab');
+  await page.press('Enter');
+  assert.strictEqual(await analysisEnded(0), 'done');
+  assert.strictEqual(await page.evaluate('document.activeElement.id'), 'results', 'the results take the focus');
 });
 
 test('the page makes no request beyond itself and reports no error', () => {

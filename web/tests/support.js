@@ -20,6 +20,7 @@ const programs = {
   get native() { return required('TEXTFILECHECK_NATIVE'); },
   get nodeRunner() { return required('TEXTFILECHECK_NODE_RUNNER'); },
   get differentialInputs() { return required('TEXTFILECHECK_DIFFERENTIAL_INPUTS'); },
+  get reportToJson() { return required('TEXTFILECHECK_REPORT_TO_JSON'); },
   get page() { return required('TEXTFILECHECK_PAGE'); },
 };
 
@@ -37,14 +38,17 @@ function run(program, args, folder) {
 }
 
 // The native report of the file name in folder, as the host program writes
-// it when started in that folder: the report's File: line shows the name.
+// it when started in that folder (the report's File line shows the name),
+// and its JSON as the native reader and JSON writer make it.
 function nativeReport(folder, name) {
-  const report = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'textfilecheck-native-')), 'report');
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'textfilecheck-native-'));
+  const report = path.join(scratch, 'report');
   try {
     execFileSync(programs.native, ['--', name, report], {cwd: folder, stdio: ['ignore', 'ignore', 'inherit']});
-    return fs.readFileSync(report);
+    const json = execFileSync(programs.reportToJson, [report], {stdio: ['ignore', 'pipe', 'inherit']});
+    return {report: fs.readFileSync(report), json: json.toString('utf8')};
   } finally {
-    fs.rmSync(path.dirname(report), {recursive: true, force: true});
+    fs.rmSync(scratch, {recursive: true, force: true});
   }
 }
 
