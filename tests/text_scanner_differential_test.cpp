@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 #include "support/differential_inputs.h"
 #include "support/reference_scan.h"
@@ -37,10 +38,13 @@ constexpr HistogramWay HISTOGRAM_WAYS[] = {
     {"byte pairs from the second block, folded before every block", 1, 0},
 };
 
-void ExpectSameScan(const std::string& bytes) {
+// Scans bytes every histogram way with the scanner record given (null: the
+// one the tests' settings name) and compares each scan with the reference.
+void ExpectSameScan(const std::string& bytes, const Scanner* scanner = nullptr) {
     const auto reference = testing::ScanBytesByReference(bytes);
     for (const HistogramWay& way : HISTOGRAM_WAYS) {
         ScanSettings settings = testing::TestScanSettings();
+        if (scanner != nullptr) settings.scanner = scanner;
         settings.threads = 1;
         settings.pairsFrom = way.pairsFrom;
         settings.pairsBeforeFold = way.pairsBeforeFold;
@@ -54,6 +58,27 @@ void ExpectSameScan(const std::string& bytes) {
 }
 
 using testing::InputShape;
+
+// A block of spaces that ends where a word begins: a line of 56 spaces and
+// "x" (the word starts at the last bit a one-window run measures), with 55
+// and 57 spaces beside it, placed at every offset into a 64-byte group by a
+// line of 0 to 62 letters before it, each text scanned on its own, by every
+// scanner record this processor runs.
+class SpacesThenWord : public ::testing::TestWithParam<const Scanner*> {};
+
+TEST_P(SpacesThenWord, MatchesPlainModelAtEveryBlockOffset) {
+    for (const std::size_t spaces : {std::size_t{56}, std::size_t{55}, std::size_t{57}})
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            SCOPED_TRACE(std::to_string(spaces) + " spaces and x, shifted by " + std::to_string(shift));
+            const std::string before = shift == 0 ? "" : std::string(shift - 1, 'y') + "\n";
+            ExpectSameScan(before + std::string(spaces, ' ') + "x\n", GetParam());
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanners, SpacesThenWord, ::testing::ValuesIn(testing::RunnableScannerList()),
+                         [](const ::testing::TestParamInfo<const Scanner*>& info) {
+                             return std::string(info.param->name);
+                         });
 
 class ScanTextDifferential : public ::testing::TestWithParam<InputShape> {};
 
