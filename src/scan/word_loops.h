@@ -121,12 +121,15 @@ constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
 
 // Cuts the word that starts at start: a plain word joins the batch with its
 // text, any other is put aside. TEXTS is how the batches handle texts
-// (TextsAsWords or TextsAsVectors below).
-template <class TEXTS>
+// (TextsAsWords or TextsAsVectors below). MAY_HOLD_OTHERS is false for a
+// batch whose bytes hold no "other" byte, as nearly every batch of prose:
+// there a word is plain unless it is a LONG_RUN, one compare in place of
+// the look at its "other" bits.
+template <class TEXTS, bool MAY_HOLD_OTHERS>
 TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
                                     BatchedWord*& batched, std::uint16_t*& asideEnd) {
     const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
-    if (!IsPlainWord(scratch, start, length)) {
+    if (MAY_HOLD_OTHERS ? !IsPlainWord(scratch, start, length) : length == LONG_RUN) {
         *asideEnd++ = static_cast<std::uint16_t>(start);
         return;
     }
@@ -177,6 +180,30 @@ TEXTFILECHECK_INLINE void CountBatchAndAside(const unsigned char* bytes, BlockSc
                                         sink);
 }
 
+// Whether the words that start in groups first to stop - 1 may hold an
+// "other" byte: their bytes end in group stop at the latest, as a run that
+// reaches further is a LONG_RUN, which is put aside whatever it holds.
+TEXTFILECHECK_INLINE bool HoldsOthers(const BlockScratch& scratch, std::size_t first, std::size_t stop) {
+    std::uint64_t others = 0;
+    for (std::size_t group = first; group <= stop; ++group) others |= scratch.otherBits[group];
+    return others != 0;
+}
+
+// Cuts the words that start in groups first to stop - 1 into the batch, the
+// first group's starts outside kept left out.
+template <class TEXTS, bool MAY_HOLD_OTHERS>
+TEXTFILECHECK_INLINE void CutBatch(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                   std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
+                                   std::uint16_t*& asideEnd) {
+    for (std::size_t group = first; group != stop; ++group) {
+        std::uint64_t starts = scratch.startBits[group] & kept;
+        kept = ~std::uint64_t{0};
+        for (; starts != 0; starts &= starts - 1)
+            BatchWord<TEXTS, MAY_HOLD_OTHERS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched,
+                                              asideEnd);
+    }
+}
+
 // The words of the block that start at from or behind it, counted through a
 // fixed list.
 template <class TEXTS>
@@ -189,12 +216,10 @@ TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScra
         const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
         BatchedWord* batched = scratch.batch.words;
         std::uint16_t* asideEnd = scratch.batch.aside;
-        for (; group != stop; ++group) {
-            std::uint64_t starts = scratch.startBits[group] & kept;
-            kept = ~std::uint64_t{0};
-            for (; starts != 0; starts &= starts - 1)
-                BatchWord<TEXTS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched, asideEnd);
-        }
+        if (HoldsOthers(scratch, group, stop)) CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        else CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        group = stop;
+        kept = ~std::uint64_t{0};
         CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink);
     }
     TakeSeenLengths(scratch, counts);
