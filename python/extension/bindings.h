@@ -15,6 +15,10 @@ void BindAnalysis(pybind11::module_& module);
 // is_whole_report(), the rule for replacing an existing file.
 void BindReportRecognition(pybind11::module_& module);
 
+// analyze_batch(), many analyses on threads of their own, a row of figures
+// each; LEVELS, the reading levels its rows index.
+void BindBatch(pybind11::module_& module);
+
 }  // namespace textfilecheck::python
 
 #endif

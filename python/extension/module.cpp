@@ -5,4 +5,5 @@ PYBIND11_MODULE(_native, module) {
     module.doc() = "The textfilecheck analysis, called without console lines, the report returned as bytes.";
     textfilecheck::python::BindAnalysis(module);
     textfilecheck::python::BindReportRecognition(module);
+    textfilecheck::python::BindBatch(module);
 }

@@ -3,6 +3,9 @@ against the report of its file, failures as rows, the threads, progress,
 reports written into a folder, and fsspec URLs (memory://, file://)."""
 import os
 import pathlib
+import subprocess
+import threading
+import time
 
 import pytest
 
@@ -11,6 +14,7 @@ fsspec = pytest.importorskip("fsspec")
 
 from conftest import GOLDEN_DIR, golden_report  # noqa: E402
 from corpus import make_texts  # noqa: E402
+import textfilecheck  # noqa: E402
 from textfilecheck import analyze, analyze_table, parse_report  # noqa: E402
 from textfilecheck import table as table_module  # noqa: E402
 
@@ -94,9 +98,10 @@ def test_a_zero_byte_in_a_path_is_a_row(inputs):
     assert table["total_words"][0] == 3
 
 
-def test_threads_and_chunks_keep_the_order(tmp_path):
-    # More inputs than one chunk holds, so that several threads share them.
-    paths = make_texts(tmp_path, 2 * table_module._CHUNK + 17)
+def test_threads_and_chunks_keep_the_order(tmp_path, monkeypatch):
+    # Chunks of 32: several calls, each shared by several threads.
+    monkeypatch.setattr(table_module, "_CHUNK", 32)
+    paths = make_texts(tmp_path, 2 * 32 + 17)
     one_thread = analyze_table(paths, jobs=1)
     words = one_thread["total_words"].tolist()
     assert words == sorted(set(words)), "each text has more words than the one before"
@@ -106,8 +111,9 @@ def test_threads_and_chunks_keep_the_order(tmp_path):
         analyze_table(paths, jobs=0)
 
 
-def test_progress_counts_every_input(tmp_path, capsys):
-    paths = make_texts(tmp_path, table_module._CHUNK + 3)
+def test_progress_counts_every_input(tmp_path, capsys, monkeypatch):
+    monkeypatch.setattr(table_module, "_CHUNK", 32)
+    paths = make_texts(tmp_path, 32 + 3)
     calls = []
     analyze_table(paths, jobs=2, progress=lambda done, total: calls.append((done, total)))
     assert sorted(calls) == calls and calls[-1] == (len(paths), len(paths))
@@ -249,3 +255,43 @@ class TestURLs:
     def test_a_missing_file_url_names_the_url(self, inputs):
         url = pathlib.Path(inputs["missing"]).as_uri()
         assert analyze_table([url])["error"][0] == f"Error: Cannot open file '{url}'"
+
+
+class TestTheBatchCall:
+    def test_its_figures_are_the_fields_of_the_table(self):
+        from textfilecheck import _fields, _native
+
+        columns = _native.analyze_batch([], None, 1)[0]
+        assert list(columns) == [field.key for field in _fields.FIELDS]
+        dtypes = {"count": "Int64", "fraction": "Float64", "level": "string"}
+        assert [dtypes[kind] for kind, _, _ in columns.values()] == [field.dtype for field in _fields.FIELDS]
+
+    def test_no_report_is_parsed_for_a_table(self, inputs, monkeypatch):
+        def refuse(*arguments):
+            raise AssertionError("a report's text was parsed")
+
+        monkeypatch.setattr(textfilecheck.report, "parse_report", refuse)
+        monkeypatch.setattr(textfilecheck, "parse_report", refuse)
+        table = analyze_table([inputs["tea"], inputs["missing"]])
+        assert table["total_words"][0] == 3
+
+    def test_the_gil_is_released_while_a_file_is_read(self, tmp_path):
+        # The input is a FIFO that a shell fills a second after the call
+        # begins; meanwhile this thread must keep running Python.
+        fifo = tmp_path / "slow.txt"
+        os.mkfifo(fifo)
+        writer = subprocess.Popen(["sh", "-c", f"sleep 1; printf 'Tea is ready.\\n' > '{fifo}'"])
+        result = []
+        call = threading.Thread(target=lambda: result.append(analyze_table([str(fifo)], jobs=1)))
+        call.start()
+        # The longest time this thread waited for the GIL while the call
+        # ran: about the second the input takes if the call held it.
+        longest = 0.0
+        last = time.monotonic()
+        while call.is_alive():
+            now = time.monotonic()
+            longest, last = max(longest, now - last), now
+        call.join()
+        writer.wait(timeout=30)
+        assert result[0]["total_words"][0] == 3
+        assert longest < 0.5, "the call held the GIL while it waited for its input"

@@ -169,7 +169,7 @@ def analyze_table(
         plan = _Plan(given, output_dir, per)
         futures = [
             client.submit(
-                analyze_batch, batch, reports, start, plan.token, storage_options, force,
+                analyze_batch, batch, reports, start, storage_options, force,
                 key=f"textfilecheck-batch-{plan.token}-{start}", pure=False,
             )
             for start, batch, reports in plan.batches()
@@ -229,7 +229,7 @@ def analyze_frame(
     for start, batch, reports in plan.batches():
         parts.append(
             dask.delayed(analyze_batch, pure=False)(
-                batch, reports, start, plan.token, storage_options, force,
+                batch, reports, start, storage_options, force,
                 dask_key_name=f"textfilecheck-batch-{plan.token}-{start}",
             )
         )

@@ -20,19 +20,16 @@ import contextlib
 import os
 import re
 import shutil
-import stat
 import sys
 import tempfile
-import threading
-import typing
 import urllib.parse
 import urllib.request
-import uuid
-from concurrent.futures import ThreadPoolExecutor
 from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
 
+from . import _native
 from ._fields import FIELDS
-from ._library import PathArgument, file_system_bytes
+from ._library import PathArgument, file_system_bytes, to_utf16
+from ._report_file import refuse_to_replace, write_report
 from .errors import AnalysisError
 from .report import RULE_LINE, TITLE_LINE
 
@@ -46,10 +43,10 @@ FETCH_PIECE = 1 << 20
 # not fill the worker's disk.
 FETCH_GROUP_BYTES = 256 << 20
 
-# Inputs handed to one analysis call at a time on one machine: large
-# enough that the call's own cost is small beside the files', small enough
-# that the threads share the work evenly and progress moves.
-_CHUNK = 256
+# Inputs of one call of the extension on one machine, which its threads
+# share: enough that the work in Python between calls is small beside the
+# analyses, few enough that progress moves.
+_CHUNK = 4096
 
 Progress = Union[None, bool, Callable[[int, int], Any]]
 
@@ -82,45 +79,73 @@ def shown_path(path: PathArgument) -> str:
     return os.fsdecode(os.fspath(path))
 
 
-class Rows(typing.NamedTuple):
-    """The figures of analysed inputs, column by column: each figure's key
-    with one value per input (None where it failed or the report leaves the
-    figure out), the reason of each failure ("" on success) and the text
-    report of each input where it was asked for (None otherwise)."""
+class Rows(NamedTuple):
+    """The outcome of analysed inputs, an entry for each: every figure's
+    values (int64 counts, float64 fractions, int32 indices of texts into
+    _native.LEVELS) and where they are missing, both numpy arrays by key;
+    the reason of each failure ("" on success); the text report of each
+    input where it was asked for (None otherwise)."""
 
-    figures: Dict[str, List[Any]]
+    values: Dict[str, Any]
+    missing: Dict[str, Any]
     errors: List[str]
     texts: List[Optional[bytes]]
 
 
-def analyze_local(inputs: Sequence[bytes], names: Sequence[bytes], want_texts: Sequence[bool]) -> Rows:
-    """Analyses files on this machine: inputs are the paths to open, names
-    how each report's File: line and error line show the input, want_texts
-    whether to return each one's text report.
+_NUMPY_TYPES = {"count": "int64", "fraction": "float64", "level": "int32"}
+
+
+def _kinds() -> Dict[str, str]:
+    """The extension's kind of each figure, by key."""
+    columns = _native.analyze_batch([], None, 1)[0]
+    return {key: kind for key, (kind, _, _) in columns.items()}
+
+
+_KINDS = _kinds()
+
+
+def no_rows(count: int) -> Rows:
+    """count entries with every figure missing and no error yet."""
+    import numpy
+
+    return Rows(
+        {key: numpy.zeros(count, _NUMPY_TYPES[_KINDS[key]]) for key, _ in _FIGURE_COLUMNS},
+        {key: numpy.ones(count, bool) for key, _ in _FIGURE_COLUMNS},
+        [""] * count,
+        [None] * count,
+    )
+
+
+def analyze_local(
+    inputs: Sequence[bytes], names: Sequence[bytes], want_texts: Sequence[bool], threads: int = 1
+) -> Rows:
+    """Analyses files on this machine, on up to threads threads: inputs are
+    the paths to open, names how each report's File: line and error line
+    show the input, want_texts whether to return each one's text report.
 
     This is the one place that calls the library for a table."""
-    from . import analyze
+    import numpy
 
-    keys = [key for key, _ in figure_columns()]
-    rows = Rows({key: [None] * len(inputs) for key in keys}, [""] * len(inputs), [None] * len(inputs))
-    for at, (path, name, want_text) in enumerate(zip(inputs, names, want_texts)):
-        try:
-            report = analyze(path)
-        except AnalysisError as error:
-            line = str(error)
-            if name != path:
-                line = line.replace(f"'{os.fsdecode(path)}'", f"'{os.fsdecode(name)}'", 1)
-            rows.errors[at] = line
-            continue
-        except ValueError as error:  # a zero byte in the path
-            rows.errors[at] = str(error)
-            continue
-        for key in keys:
-            rows.figures[key][at] = getattr(report, key)
-        if want_text:
-            text = report.text.encode("utf-8", "surrogateescape")
-            rows.texts[at] = text if name == path else _with_file_line(text, path, name)
-    return rows
+    columns, _, _, lines, texts = _native.analyze_batch(
+        [to_utf16(path) for path in inputs], list(want_texts) if any(want_texts) else None, threads
+    )
+    values = {}
+    missing = {}
+    for key, (kind, data, absent) in columns.items():
+        values[key] = numpy.frombuffer(data, _NUMPY_TYPES[kind]).copy()
+        missing[key] = numpy.frombuffer(absent, numpy.uint8).astype(bool)
+    errors = [""] * len(inputs)
+    for at, line in enumerate(lines):
+        if line:
+            text = line.rstrip(b"\n")
+            if names[at] != inputs[at]:
+                text = text.replace(b"'" + inputs[at] + b"'", b"'" + names[at] + b"'", 1)
+            errors[at] = text.decode("utf-8", "surrogateescape")
+    texts = list(texts)
+    for at, text in enumerate(texts):
+        if text is not None and names[at] != inputs[at]:
+            texts[at] = _with_file_line(text, inputs[at], names[at])
+    return Rows(values, missing, errors, texts)
 
 
 def _with_file_line(text: bytes, opened: bytes, name: bytes) -> bytes:
@@ -130,14 +155,44 @@ def _with_file_line(text: bytes, opened: bytes, name: bytes) -> bytes:
     return header + name + text[len(header) + len(opened) :]
 
 
+def _place(rows: Rows, positions: Sequence[int], part: Rows) -> None:
+    """Puts the entries of part into rows at positions."""
+    import numpy
+
+    at = numpy.asarray(positions, dtype=numpy.intp)
+    for key in rows.values:
+        rows.values[key][at] = part.values[key]
+        rows.missing[key][at] = part.missing[key]
+    for row, error, text in zip(positions, part.errors, part.texts):
+        rows.errors[row] = error
+        rows.texts[row] = text
+
+
+def _fail(rows: Rows, row: int, error: str) -> None:
+    """Makes row a failure: its error, and none of its figures."""
+    rows.errors[row] = error
+    rows.texts[row] = None
+    for key in rows.missing:
+        rows.missing[key][row] = True
+
+
 def frame_of(paths: Sequence[str], rows: Rows, start: int = 0):
     """The table of rows, with paths in its path column and the index
     start, start + 1, ..."""
+    import numpy
     import pandas
 
     columns = {"path": pandas.array(list(paths), dtype="string")}
-    for key, dtype in figure_columns():
-        columns[key] = pandas.array(rows.figures[key], dtype=dtype)
+    levels = numpy.array(list(_native.LEVELS) + [None], dtype=object)
+    for key, dtype in _FIGURE_COLUMNS:
+        values, missing = rows.values[key], rows.missing[key]
+        kind = _KINDS[key]
+        if kind == "count":
+            columns[key] = pandas.arrays.IntegerArray(values, missing)
+        elif kind == "fraction":
+            columns[key] = pandas.arrays.FloatingArray(values, missing)
+        else:
+            columns[key] = pandas.array(levels[numpy.where(missing, len(levels) - 1, values)], dtype=dtype)
     columns["error"] = pandas.array(rows.errors, dtype="string")
     return pandas.DataFrame(columns, index=pandas.RangeIndex(start, start + len(paths)))
 
@@ -148,22 +203,6 @@ def default_jobs() -> int:
         return len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
         return os.cpu_count() or 1
-
-
-def refuses_to_replace(path: bytes) -> bool:
-    """Whether a file at path is one not to replace: an existing regular
-    file that is not empty and does not begin as a report does."""
-    # Only a regular file is opened: opening a FIFO would wait for a writer.
-    try:
-        if not stat.S_ISREG(os.stat(path).st_mode):
-            return False
-        with open(path, "rb") as f:
-            start = f.read(len(RULE_LINE) + 2)
-    except OSError:
-        return False  # missing, or left to the write, which fails with its own reason
-    if not start:
-        return False
-    return not (start.startswith(RULE_LINE + b"\n") or start.startswith(RULE_LINE + b"\r\n"))
 
 
 # "scheme://": a str that begins so is a URL, anything else a local path.
@@ -290,57 +329,35 @@ def _local_file(url: str) -> Optional[bytes]:
     return os.fsencode(urllib.request.url2pathname(parts.path))
 
 
-def _temporary_name(report: bytes, token: str) -> bytes:
-    """Where a report is written before it is renamed to report: beside it,
-    hidden, and the same for every run of the call's batch, so that a batch
-    that runs again (its worker lost) writes over what a run before it left."""
-    folder, name = os.path.split(report)
-    return os.path.join(folder, b"." + name + b"." + token.encode() + b".part")
-
-
-def _write_report(text: bytes, report: bytes, token: str) -> str:
-    """Writes a report under its temporary name and renames it to report;
-    the error of a failure, or ""."""
-    temporary = _temporary_name(report, token)
-    try:
-        os.makedirs(os.path.dirname(report) or b".", exist_ok=True)
-        with open(temporary, "wb") as f:
-            f.write(text)
-        os.replace(temporary, report)
-    except OSError as error:
-        with contextlib.suppress(OSError):
-            os.remove(temporary)
-        return f"Error: Cannot create output file '{os.fsdecode(report)}': {error.strerror or error}"
-    return ""
-
-
 def analyze_batch(
     paths: Sequence[PathArgument],
     reports: Optional[Sequence[bytes]] = None,
     start: int = 0,
-    token: str = "",
     storage_options: Optional[Mapping[str, Any]] = None,
     force: bool = False,
+    threads: int = 1,
 ):
-    """One task: the table of paths (its index start, start + 1, ...). With
-    reports, the text report of each input that is analysed goes there,
-    written under a temporary name and renamed; an existing file there that
-    is neither empty nor a report is not replaced unless force, and its
-    row says so."""
+    """One batch of inputs, analysed on up to threads threads: its table,
+    with the index start, start + 1, ... (a task of textfilecheck.dask, or
+    a chunk of analyze_table). With reports, the text report of each input
+    that is analysed is written there as analyze() writes a report: aside
+    and renamed, and not over a file that is neither empty nor a report
+    unless force, in which case the row says so."""
     options = dict(storage_options or {})
     count = len(paths)
-    rows = Rows({key: [None] * count for key, _ in figure_columns()}, [""] * count, [None] * count)
+    rows = no_rows(count)
     folder: Optional[str] = None
     try:
         # The inputs to analyse next, and the bytes their copies take.
         group: List[_Input] = []
         copied = 0
         for row, path in enumerate(paths):
-            if reports is not None and not force and refuses_to_replace(reports[row]):
-                rows.errors[row] = (
-                    f"'{os.fsdecode(reports[row])}' exists and is not a report; use force=True to replace it"
-                )
-                continue
+            if reports is not None and not force:
+                try:
+                    refuse_to_replace(reports[row], os.fsdecode(reports[row]))
+                except AnalysisError as error:
+                    rows.errors[row] = str(error)
+                    continue
             if not is_url(path):
                 try:
                     local = file_system_bytes(path)
@@ -367,12 +384,25 @@ def analyze_batch(
             group.append(_Input(row, os.fsencode(target), name, True))
             copied += os.path.getsize(target)
             if copied >= FETCH_GROUP_BYTES:
-                _analyze_group(group, rows, reports, token)
+                _analyze_group(group, rows, reports is not None, threads)
                 group, copied = [], 0
-        _analyze_group(group, rows, reports, token)
+        _analyze_group(group, rows, reports is not None, threads)
     finally:
         if folder is not None:
             shutil.rmtree(folder, ignore_errors=True)
+    if reports is not None:
+        for row, text in enumerate(rows.texts):
+            if text is None:
+                continue
+            try:
+                os.makedirs(os.path.dirname(reports[row]) or b".", exist_ok=True)
+                write_report(reports[row], text, os.fsdecode(reports[row]))
+            except AnalysisError as error:
+                _fail(rows, row, str(error))
+            except OSError as error:  # the folder cannot be made
+                line = _native.ERROR_LINES["create_report"][0].replace(b"%s", reports[row]).rstrip(b"\n")
+                _fail(rows, row, f"{os.fsdecode(line)}: {error.strerror or error}")
+            rows.texts[row] = None
     return frame_of([shown_path(path) for path in paths], rows, start)
 
 
@@ -386,24 +416,16 @@ class _Input(NamedTuple):
     copy: bool
 
 
-def _analyze_group(group: List[_Input], rows: Rows, reports: Optional[Sequence[bytes]], token: str) -> None:
-    """Analyses the inputs of group into their rows, writes their reports
-    where asked, and removes the copies of remote inputs."""
+def _analyze_group(group: List[_Input], rows: Rows, want_texts: bool, threads: int) -> None:
+    """Analyses the inputs of group into their rows and removes the copies
+    of remote inputs."""
     if not group:
         return
     found = analyze_local(
-        [entry.local for entry in group], [entry.name for entry in group], [reports is not None] * len(group)
+        [entry.local for entry in group], [entry.name for entry in group], [want_texts] * len(group), threads
     )
-    for at, entry in enumerate(group):
-        error = found.errors[at]
-        text = found.texts[at]
-        if not error and reports is not None and text is not None:
-            error = _write_report(text, reports[entry.row], token)
-        if error:
-            rows.errors[entry.row] = error
-        else:
-            for key, values in found.figures.items():
-                rows.figures[key][entry.row] = values[at]
+    _place(rows, [entry.row for entry in group], found)
+    for entry in group:
         if entry.copy:
             with contextlib.suppress(OSError):
                 os.remove(entry.local)
@@ -445,12 +467,12 @@ def analyze_table(
     `error` and missing figures; nothing is raised for it.
 
     jobs is the number of threads (default: the processors this process may
-    run on). progress=True writes a line to standard error that counts the
-    inputs done; a function is called as progress(done, total) instead.
-    output_dir, storage_options and force are those of
-    textfilecheck.dask.analyze_table: the text reports written there as
-    well, the options for fsspec URLs among paths, and whether to replace a
-    file at a report's name that is no report.
+    run on); the analyses run with the GIL released. progress=True writes a
+    line to standard error that counts the inputs done; a function is
+    called as progress(done, total) instead. output_dir, storage_options and
+    force are those of textfilecheck.dask.analyze_table: the text reports
+    written there as well, the options for fsspec URLs among paths, and
+    whether to replace a file at a report's name that is no report.
     """
     import pandas
 
@@ -460,23 +482,13 @@ def analyze_table(
         raise ValueError(f"jobs must be at least 1, not {jobs}")
     reports = None if output_dir is None else report_names(given, output_dir)
     report_progress = progress_function(progress, len(given))
-    token = uuid.uuid4().hex[:16]
-    done = 0
-    lock = threading.Lock()
-
-    def run(start: int):
-        nonlocal done
+    parts = []
+    for start in range(0, len(given), _CHUNK):
         end = start + _CHUNK
-        part = analyze_batch(
-            given[start:end], None if reports is None else reports[start:end], start, token, storage_options, force
-        )
+        chunk_reports = None if reports is None else reports[start:end]
+        parts.append(analyze_batch(given[start:end], chunk_reports, start, storage_options, force, jobs))
         if report_progress is not None:
-            with lock:
-                done += len(part)
-                report_progress(done, len(given))
-        return part
-
-    starts = range(0, len(given), _CHUNK)
-    with ThreadPoolExecutor(max_workers=max(1, min(jobs, len(starts)))) as pool:
-        parts = list(pool.map(run, starts))
+            report_progress(min(end, len(given)), len(given))
+    if report_progress is not None and not given:
+        report_progress(0, 0)
     return pandas.concat(parts) if parts else empty_table()
