@@ -54,6 +54,13 @@ TEST(StartThread, RunsTheWorkOnAThreadOfItsOwn) {
 // The stack is the size asked for, not the 8 MiB a thread gets by default:
 // a few of those exhaust a process whose address space is limited.
 TEST(StartThread, GivesTheStackSizeAskedFor) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer gives every thread a stack of its own choosing";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the thread sanitizer gives every thread a stack of its own choosing";
+#endif
+#endif
     Work work;
     StartedThread thread;
     ASSERT_TRUE(StartThread(thread, DoWork, &work, SMALL_STACK, nullptr));
