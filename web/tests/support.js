@@ -20,7 +20,6 @@ const programs = {
   get native() { return required('TEXTFILECHECK_NATIVE'); },
   get nodeRunner() { return required('TEXTFILECHECK_NODE_RUNNER'); },
   get differentialInputs() { return required('TEXTFILECHECK_DIFFERENTIAL_INPUTS'); },
-  get reportToJson() { return required('TEXTFILECHECK_REPORT_TO_JSON'); },
   get page() { return required('TEXTFILECHECK_PAGE'); },
 };
 
@@ -37,16 +36,18 @@ function run(program, args, folder) {
   return {status: result.status, stdout: result.stdout, stderr: result.stderr};
 }
 
-// The native report of the file name in folder, as the host program writes
-// it when started in that folder (the report's File line shows the name),
-// and its JSON as the native reader and JSON writer make it.
+// The native report of the file name in folder and its JSON, as the host
+// program writes them (textfilecheck NAME REPORT, and with --format=json)
+// when started in that folder: the report's File line shows the name.
 function nativeReport(folder, name) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'textfilecheck-native-'));
-  const report = path.join(scratch, 'report');
+  const analyse = (options, output) => {
+    execFileSync(programs.native, [...options, '--', name, path.join(scratch, output)],
+        {cwd: folder, stdio: ['ignore', 'ignore', 'inherit']});
+    return fs.readFileSync(path.join(scratch, output));
+  };
   try {
-    execFileSync(programs.native, ['--', name, report], {cwd: folder, stdio: ['ignore', 'ignore', 'inherit']});
-    const json = execFileSync(programs.reportToJson, [report], {stdio: ['ignore', 'pipe', 'inherit']});
-    return {report: fs.readFileSync(report), json: json.toString('utf8')};
+    return {report: analyse([], 'report'), json: analyse(['--format=json'], 'json').toString('utf8')};
   } finally {
     fs.rmSync(scratch, {recursive: true, force: true});
   }
