@@ -46,6 +46,9 @@ void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMask
 #if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
 void ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
+#if defined(TEXTFILECHECK_HAS_SIMD128_SCANNER)
+void ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+#endif
 
 }  // namespace textfilecheck
 

@@ -24,6 +24,12 @@
 #define TEXTFILECHECK_HAS_NEON_SCANNER 1
 #endif
 
+// WebAssembly's 128-bit SIMD, where the build enables it (-msimd128, as
+// the WebAssembly build of web/ does).
+#if defined(__wasm_simd128__) && !defined(TEXTFILECHECK_PORTABLE_SCAN)
+#define TEXTFILECHECK_HAS_SIMD128_SCANNER 1
+#endif
+
 namespace textfilecheck {
 
 #if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)

@@ -20,6 +20,9 @@ constexpr Scanner SCANNERS[] = {
 #if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
     {"neon", Always, ClassifyBlockNeon, ScanBlockPortable},
 #endif
+#if defined(TEXTFILECHECK_HAS_SIMD128_SCANNER)
+    {"simd128", Always, ClassifyBlockSimd128, ScanBlockPortable},
+#endif
 };
 static_assert(sizeof SCANNERS / sizeof SCANNERS[0] <= MAX_SCANNERS, "room for every record");
 

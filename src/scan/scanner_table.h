@@ -14,7 +14,7 @@
 namespace textfilecheck {
 
 struct Scanner {
-    const char* name;    // "portable", "sse2", "avx2" or "neon"
+    const char* name;    // "portable", "sse2", "avx2", "neon" or "simd128"
     bool (*runsHere)();  // whether this processor has the instructions the record needs
     BlockClassifier classify;
     BlockScanner scanBlock;
