@@ -7,7 +7,9 @@ report must show on their own, as a check from outside.
 
 Usage: report_fields_test.py SOURCE_DIR
 """
+import ast
 import importlib.machinery
+import io
 import importlib.util
 import os
 import re
@@ -15,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import tokenize
 
 ROOT = os.path.abspath(sys.argv[1])
 GENERATOR = os.path.join(ROOT, "scripts", "generate-report-fields")
@@ -30,7 +33,7 @@ SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".def", ".py", ".js", ".mjs", ".ts", ".ht
 GENERATED = {generator.SCHEMA_FILE, generator.PYTHON_FILE, generator.MAN_FILE, generator.WEB_FILE}
 # Folders that hold sources, but still spell the report's layout themselves
 # until they are built on the table too.
-NOT_YET_DERIVED = ("python/src",)
+NOT_YET_DERIVED = ()
 
 failures = []
 
@@ -38,6 +41,21 @@ failures = []
 def fail(message):
     failures.append(message)
     print(f"FAILED: {message}")
+
+
+def without_documentation(text):
+    """Python code without its comments and docstrings, whose examples may
+    name any figure: what remains is what the program spells."""
+    lines = text.split("\n")
+    for node in ast.walk(ast.parse(text)):
+        if isinstance(node, ast.Expr) and isinstance(node.value, ast.Constant) and isinstance(node.value.value, str):
+            for number in range(node.lineno - 1, node.end_lineno):
+                lines[number] = ""
+    for token in list(tokenize.generate_tokens(io.StringIO("\n".join(lines)).readline)):
+        if token.type == tokenize.COMMENT:
+            row, column = token.start
+            lines[row - 1] = lines[row - 1][:column]
+    return "\n".join(lines)
 
 
 def sources():
@@ -79,7 +97,10 @@ for key in [f["key"] for f in table.fields] + [table.path["key"], table.path["he
         [l["key"] for l in table.listings]:
     key = str(key)
     if "_" in key:
-        names.append((key, r"\b" + re.escape(key) + r"\b"))
+        # In Python and JavaScript a local variable may share a key's name;
+        # the key is spelled as a string, an attribute or a keyword.
+        string = r"[\"']" + re.escape(key) + r"[\"']"
+        names.append((key, (r"\b" + re.escape(key) + r"\b", string + r"|\." + re.escape(key) + r"\b|\b" + re.escape(key) + r"=(?!=)")))
     else:
         string = r"[\"']" + re.escape(key) + r"[\"']"
         names.append((key, (string, string + r"|\." + re.escape(key) + r"\b")))
@@ -99,6 +120,7 @@ for name, pattern in names:
             fail(f"the search for {name!r} misses {text}")
 
 texts = {path: open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read() for path in sources()}
+texts = {path: without_documentation(text) if path.endswith(".py") else text for path, text in texts.items()}
 if generator.TABLE not in texts:
     fail(f"{generator.TABLE} is not among the sources searched")
 for name, pattern in names:

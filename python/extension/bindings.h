@@ -19,6 +19,9 @@ void BindReportRecognition(pybind11::module_& module);
 // each; LEVELS, the reading levels its rows index.
 void BindBatch(pybind11::module_& module);
 
+// read_report() and report_json(): a report's figures from its text.
+void BindReportData(pybind11::module_& module);
+
 }  // namespace textfilecheck::python
 
 #endif

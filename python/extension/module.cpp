@@ -6,4 +6,5 @@ PYBIND11_MODULE(_native, module) {
     textfilecheck::python::BindAnalysis(module);
     textfilecheck::python::BindReportRecognition(module);
     textfilecheck::python::BindBatch(module);
+    textfilecheck::python::BindReportData(module);
 }

@@ -18,8 +18,10 @@ def test_json_lines_equal_the_golden_figures(workdir):
     lines = done.stdout.split(b"\n")
     assert lines[-1] == b"" and len(lines) == 3
     for line, name in zip(lines, ("tea", "empty")):
+        # Byte for byte the JSON report of the host program.
+        assert line + b"\n" == (GOLDEN_DIR / f"{name}.json").read_bytes()
         expected = parse_report((GOLDEN_DIR / f"{name}.report").read_bytes()).as_dict()
-        assert json.loads(line) == json.loads(json.dumps(expected))
+        assert {k: v for k, v in json.loads(line).items() if k != "$schema"} == json.loads(json.dumps(expected))
 
 
 def test_reports_one_after_another_and_a_failure_among_them(workdir):

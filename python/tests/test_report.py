@@ -10,7 +10,7 @@ from textfilecheck import Report, ReportFormatError, parse_report
 
 # Every figure of tests/golden/tea.report, read off the report by hand.
 TEA_FIGURES = {
-    "input_path": "tea.txt",
+    "input_path": "tea.txt", "input_path_hex": None,
     "total_lines": 1, "blank_lines": 0, "non_blank_lines": 1, "total_words": 3, "unique_words": 3,
     "characters_without_whitespace": 11, "characters_with_whitespace": 14, "total_whitespace": 2,
     "total_sentences": 1, "total_paragraphs": 1,
@@ -28,11 +28,15 @@ TEA_FIGURES = {
     "uppercase_percentage": 10.0, "lowercase_percentage": 90.0,
     "vowel_percentage": 50.0, "consonant_percentage": 50.0, "vowel_consonant_ratio": 1.0,
     "flesch_reading_ease": 62.79, "reading_level": "Standard (8th-9th grade)",
-    "top_characters": [(ord("a"), 14.29, 2), (ord("e"), 14.29, 2), (ord("."), 7.14, 1), (ord("T"), 7.14, 1),
-                       (ord("d"), 7.14, 1), (ord("i"), 7.14, 1), (ord("r"), 7.14, 1), (ord("s"), 7.14, 1),
-                       (ord("y"), 7.14, 1)],
-    "top_words": [("tea", 1), ("is", 1), ("ready", 1)],
+    "top_characters": [{"char": c, "byte": ord(c), "count": n, "percent": p}
+                       for c, p, n in (("a", 14.29, 2), ("e", 14.29, 2), (".", 7.14, 1), ("T", 7.14, 1), ("d", 7.14, 1),
+                                       ("i", 7.14, 1), ("r", 7.14, 1), ("s", 7.14, 1), ("y", 7.14, 1))],
+    "top_words": [{"word": "tea", "count": 1}, {"word": "is", "count": 1}, {"word": "ready", "count": 1}],
 }
+
+
+def character(byte, percent, count):
+    return {"char": chr(byte) if byte < 128 else None, "byte": byte, "count": count, "percent": percent}
 
 # tests/golden/every-byte.report: the ten top characters are the control
 # bytes 14 to 23, and the punctuation marks each occur once.
@@ -53,16 +57,18 @@ EVERY_BYTE_FIGURES = dict(
     uppercase_percentage=50.0, lowercase_percentage=50.0,
     vowel_percentage=19.23, consonant_percentage=80.77, vowel_consonant_ratio=0.238,
     flesch_reading_ease=100.0, reading_level="Very Easy (5th grade)",
-    top_characters=[(byte, 0.41, 1) for byte in range(14, 24)],
-    top_words=[("0123456789", 1), ("abcdefghijklmnopqrs", 2), ("z", 1)],
+    top_characters=[character(byte, 0.41, 1) for byte in range(14, 24)],
+    top_words=[{"word": "0123456789", "count": 1}, {"word": "abcdefghijklmnopqrs", "count": 2},
+               {"word": "z", "count": 1}],
 )
 
 # tests/golden/empty.report: every counter 0, no optional section.
-EMPTY_FIGURES = {
-    name: (0 if isinstance(value, int) else 0.0) for name, value in TEA_FIGURES.items() if name != "input_path"
-}
+EMPTY_FIGURES = {"input_path": "empty.txt", "input_path_hex": None}
+EMPTY_FIGURES.update({
+    name: (0 if isinstance(value, int) else 0.0) for name, value in TEA_FIGURES.items()
+    if name not in ("input_path", "input_path_hex")
+})
 EMPTY_FIGURES.update(
-    input_path="empty.txt",
     reading_level="Very Difficult (College graduate)",
     uppercase_percentage=None, lowercase_percentage=None,
     vowel_percentage=None, consonant_percentage=None, vowel_consonant_ratio=None,
@@ -78,10 +84,13 @@ def test_golden_report_gives_every_figure(name, figures):
     data = (GOLDEN_DIR / f"{name}.report").read_bytes()
     report = parse_report(data)
     assert report.as_dict() == figures
-    # Attributes and the dict agree, the dict has every field but the text,
-    # and the text is the report as written.
-    assert {name: getattr(report, name) for name in figures} == figures
-    assert [f.name for f in dataclasses.fields(Report)] == ["text"] + list(report.as_dict())
+    # Attributes and the dict agree, the dict is in the order of the JSON
+    # report, and the text is the report as written.
+    assert {name: getattr(report, name) for name in figures if name != "input_path_hex"} == {
+        name: value for name, value in figures.items() if name != "input_path_hex"}
+    assert list(report.as_dict()) == list(figures)
+    attributes = [f.name for f in dataclasses.fields(Report)]
+    assert set(report.as_dict()) - set(attributes) == {"input_path_hex"}
     assert report.text.encode("utf-8", "surrogateescape") == data
     assert parse_report(report.text) == report
 
@@ -91,9 +100,42 @@ def test_json_holds_the_same_figures():
     line = report.to_json()
     assert "\n" not in line
     decoded = json.loads(line)
-    assert decoded["top_characters"] == [[byte, 0.41, 1] for byte in range(14, 24)]
-    assert decoded["top_words"][1] == ["abcdefghijklmnopqrs", 2]
+    assert decoded.pop("$schema") == "https://example.invalid/textfilecheck/report.schema.json"
+    assert decoded["top_characters"] == [character(byte, 0.41, 1) for byte in range(14, 24)]
+    assert decoded["top_words"][1] == {"word": "abcdefghijklmnopqrs", "count": 2}
     assert decoded == json.loads(json.dumps(EVERY_BYTE_FIGURES))
+    # The digits as the report prints them, not as a float prints.
+    assert '"vocabulary_diversity": 23.08, ' in line and '"spaces_per_tab": 0.00, ' in line
+    assert '"vowel_consonant_ratio": 0.238, ' in line and '"percent": 0.41}' in line
+
+
+@pytest.mark.parametrize("name", ["tea", "empty"])
+def test_json_equals_the_golden_json_and_reads_back(name):
+    report = parse_report((GOLDEN_DIR / f"{name}.report").read_bytes())
+    golden = (GOLDEN_DIR / f"{name}.json").read_text(encoding="utf-8")
+    assert report.to_json() + "\n" == golden
+    again = Report.from_json(golden)
+    assert again.to_json() == report.to_json()
+    assert again.as_dict() == report.as_dict()
+    assert again.text is None and str(again) == report.to_json()
+
+
+def test_json_of_a_name_that_is_not_utf8():
+    report = parse_report(golden_report("tea", b"caf\xe9 \xe2\x82.txt"))
+    decoded = json.loads(report.to_json())
+    assert decoded["input_path"] == "caf\ufffd \ufffd\ufffd.txt"
+    assert bytes.fromhex(decoded["input_path_hex"]) == b"caf\xe9 \xe2\x82.txt"
+    assert Report.from_json(report.to_json()).input_path == report.input_path
+
+
+def test_json_that_is_not_a_report_is_refused():
+    for document in ("[]", "{}", '{"$schema": "https://json-schema.org/draft/2020-12/schema"}', "not json"):
+        with pytest.raises(ReportFormatError):
+            Report.from_json(document)
+    golden = json.loads((GOLDEN_DIR / "tea.json").read_text(encoding="utf-8"))
+    del golden["total_words"]
+    with pytest.raises(ReportFormatError, match="total_words"):
+        Report.from_json(json.dumps(golden))
 
 
 def test_listing_bytes_that_str_splitlines_would_split_on():
@@ -106,7 +148,8 @@ def test_listing_bytes_that_str_splitlines_would_split_on():
                        (b"'d'", b"'\x1d'"), (b"'i'", b"'\x1e'")):
         changed = changed.replace(plain, raw, 1)
     report = parse_report(data.replace(listing, changed))
-    assert [entry[0] for entry in report.top_characters] == [0x1C, 0x85, 0xFF, 0xC3, 0x1D, 0x1E, ord("r"), ord("s"), ord("y")]
+    assert [entry["byte"] for entry in report.top_characters] == [0x1C, 0x85, 0xFF, 0xC3, 0x1D, 0x1E, ord("r"), ord("s"), ord("y")]
+    assert [entry["char"] for entry in report.top_characters][:3] == ["\x1c", None, None]
     assert report.input_path == "raw\udcffname\udc85.txt"
     assert report.input_path.encode("utf-8", "surrogateescape") == b"raw\xffname\x85.txt"
 
@@ -124,6 +167,7 @@ def test_file_line_with_newlines_in_the_name(name):
     report = parse_report(golden_report("tea", name))
     assert report.input_path == name.decode()
     assert report.as_dict() == dict(TEA_FIGURES, input_path=name.decode())
+    assert json.loads(report.to_json())["input_path"] == name.decode()
 
 
 def replace_line(old: bytes, new: bytes):
@@ -185,7 +229,7 @@ def test_top_twenty_listing_of_more_than_twenty_words(tea_report):
                         b"TOP 20 MOST FREQUENT UNIQUE WORDS:\n" + words)
     report = parse_report(data)
     assert report.unique_words == 25
-    assert report.top_words == [(f"w{rank}", 30 - rank) for rank in range(1, 21)]
+    assert report.top_words == [{"word": f"w{rank}", "count": 30 - rank} for rank in range(1, 21)]
     with pytest.raises(ReportFormatError, match="19 words listed for 25"):
         parse_report(data.replace(b"  20. w20 (10)\n", b""))
 

@@ -19,7 +19,7 @@ from textfilecheck import analyze, analyze_table, parse_report  # noqa: E402
 from textfilecheck import table as table_module  # noqa: E402
 
 # The listings are not scalars, and the path is the table's own column.
-NOT_COLUMNS = ("text", "input_path", "top_characters", "top_words")
+NOT_COLUMNS = ("text", "input_path", "input_path_hex", "top_characters", "top_words")
 
 
 def figures_of(report):

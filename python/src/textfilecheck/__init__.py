@@ -17,7 +17,7 @@ import sys
 from importlib import metadata
 from typing import Any, Optional, TextIO
 
-from ._library import CONSOLE_LINES, ERROR_LINES, SUCCESS, PathArgument, call, file_system_bytes
+from ._library import CONSOLE_LINES, ERROR_LINES, SUCCESS, PathArgument, call, file_system_bytes, report_of
 from ._report_file import is_standard_output, refuse_to_replace, write_report
 from . import errors
 from .errors import (
@@ -110,7 +110,7 @@ def analyze(
         if report_path is not None:
             done += CONSOLE_LINES["saved"].replace(b"%s", report_path)
         _say(console, done)
-    return parse_report(outcome.text)
+    return report_of(outcome.text)
 
 
 def _progress_before(input_path: bytes) -> bytes:

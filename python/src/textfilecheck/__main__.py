@@ -1,7 +1,8 @@
 """python -m textfilecheck FILE... [--json]
 
 Analyses each FILE and writes its report to standard output, or with --json
-its figures as one JSON object per line, in the order of the files. A file
+its JSON report (as textfilecheck --format=json writes it), one per line, in
+the order of the files. A file
 that fails gets the library's error line on standard error and the others
 go on; the exit status is 1 when any failed, 0 otherwise, 2 for wrong
 arguments.
@@ -21,7 +22,7 @@ def main(arguments: Optional[List[str]] = None) -> int:
         description="Analyse text files and print their reports or their figures.",
     )
     parser.add_argument("files", nargs="+", metavar="FILE", help="a text file to analyse")
-    parser.add_argument("--json", action="store_true", help="print the figures of each report as one line of JSON")
+    parser.add_argument("--json", action="store_true", help="print each report as one line of JSON, as textfilecheck --format=json writes it")
     parser.add_argument("--version", action="version", version=f"textfilecheck {__version__}")
     options = parser.parse_args(arguments)
 
@@ -38,7 +39,7 @@ def main(arguments: Optional[List[str]] = None) -> int:
             failed = True
             continue
         if options.json:
-            output.write(report.to_json().encode("ascii") + b"\n")
+            output.write(report.to_json().encode("utf-8") + b"\n")
         else:
             output.write(report.text.encode("utf-8", "surrogateescape"))
         output.flush()

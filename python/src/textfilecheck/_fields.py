@@ -2,7 +2,8 @@
 """The report's fields, levels and listings, as the table of the library
 lists them; textfilecheck.report and textfilecheck.table are built on
 them."""
-from typing import NamedTuple, Tuple
+from dataclasses import dataclass
+from typing import Any, Dict, List, NamedTuple, Optional, Tuple
 
 
 class Section(NamedTuple):
@@ -191,3 +192,82 @@ LISTINGS: Tuple[Listing, ...] = (
     Listing('TopWords', 'top_words', 'TOP 20 MOST FREQUENT UNIQUE WORDS', (('word', 'Text', 0), ('count', 'Count', 0)),
             ''),
 )
+
+# (key, first, 'Plus' or 'Minus', second): key is first plus or minus second.
+RELATIONS = (('non_blank_lines', 'total_lines', 'Minus', 'blank_lines'), ('alphabetic_characters', 'uppercase_letters', 'Plus', 'lowercase_letters'))
+# A section's condition: the sum of the two figures is above 0.
+SHOWN_WHEN = {'WithLetters': ('uppercase_letters', 'lowercase_letters'), 'WithVowelsOrConsonants': ('vowels', 'consonants')}
+# The figure that counts a listing's entries in all.
+LISTING_COUNTS = {'AllWords': 'unique_words'}
+
+# The figures that a one-line description of a report shows.
+HEADLINE_KEYS = ('total_lines', 'total_words', 'unique_words', 'flesch_reading_ease', 'reading_level')
+
+
+@dataclass(frozen=True, repr=False)
+class Figures:
+    """The input's path, every labelled figure of a report under its key and
+    the two listings: counts as int, fractions as float (as printed: two
+    decimals, the vowel/consonant ratio three), the reading level as str;
+    None for the figures and listings that the report leaves out."""
+
+    input_path: str
+    total_lines: int
+    blank_lines: int
+    non_blank_lines: int
+    total_words: int
+    unique_words: int
+    characters_without_whitespace: int
+    characters_with_whitespace: int
+    total_whitespace: int
+    total_sentences: int
+    total_paragraphs: int
+    alphabetic_characters: int
+    uppercase_letters: int
+    lowercase_letters: int
+    vowels: int
+    consonants: int
+    digits: int
+    special_characters: int
+    spaces: int
+    tabs: int
+    spaces_per_tab: float
+    periods: int
+    commas: int
+    semicolons: int
+    colons: int
+    question_marks: int
+    exclamation_marks: int
+    apostrophes: int
+    quotation_marks: int
+    hyphens: int
+    opening_parentheses: int
+    closing_parentheses: int
+    parentheses_pairs: int
+    opening_brackets: int
+    closing_brackets: int
+    bracket_pairs: int
+    opening_braces: int
+    closing_braces: int
+    brace_pairs: int
+    total_bracket_pairs: int
+    longest_word_length: int
+    shortest_word_length: int
+    contractions: int
+    vocabulary_diversity: float
+    longest_line_length: int
+    shortest_line_length: int
+    average_line_length: float
+    average_word_length: float
+    words_per_line: float
+    words_per_sentence: float
+    average_sentence_length: float
+    uppercase_percentage: Optional[float]
+    lowercase_percentage: Optional[float]
+    vowel_percentage: Optional[float]
+    consonant_percentage: Optional[float]
+    vowel_consonant_ratio: Optional[float]
+    flesch_reading_ease: float
+    reading_level: str
+    top_characters: Optional[List[Dict[str, Any]]]
+    top_words: Optional[List[Dict[str, Any]]]

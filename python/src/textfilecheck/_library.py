@@ -11,9 +11,12 @@ from __future__ import annotations
 
 import os
 import sys
-from typing import NamedTuple, Optional, Union
+from typing import TYPE_CHECKING, NamedTuple, Optional, Union
 
 from . import _native
+
+if TYPE_CHECKING:
+    from .report import Report
 
 PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
@@ -69,3 +72,15 @@ def call(input_path: bytes, report_path: Optional[bytes]) -> Outcome:
         to_utf16(input_path), None if report_path is None else to_utf16(report_path)
     )
     return Outcome(result, error, code or None, line, text)
+
+
+def report_of(text: bytes) -> "Report":
+    """The Report of a whole text report, its figures as the library formats
+    them, read back by the library's own reader."""
+    from .report import Report, ReportFormatError
+
+    figures = _native.read_report(text)
+    if figures is None:
+        raise ReportFormatError("the library's report is not in the library's layout")
+    path, values, characters, words = figures
+    return Report.from_texts(text.decode("utf-8", "surrogateescape"), path, values, characters, words)

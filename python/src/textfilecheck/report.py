@@ -1,11 +1,17 @@
-"""The report file, read back into figures.
+"""The report's figures: read back from its text, and as JSON.
 
 The library writes its report in one fixed layout: a framed header with the
 input's name, eleven sections of labelled values (the letter-case and
 vowel/consonant sections only when the text has letters), the listing of
 the most frequent characters and the word listing (each only when it has
-entries) and a closing rule line. `parse_report` reads exactly that layout
-and raises `ReportFormatError` on anything else; it never guesses.
+entries) and a closing rule line. Every label, key, format and section comes
+from the package's table of fields (`textfilecheck._fields`, generated from
+the library's own table), so this module spells none of them.
+
+`parse_report` reads exactly that layout and raises `ReportFormatError` on
+anything else; it never guesses. `Report.to_json()` writes the JSON report
+that `textfilecheck --format=json` writes, byte for byte, and
+`Report.from_json()` reads it back.
 
 A report may hold any byte: the top-characters listing shows each byte as
 it is (control bytes and bytes 128 to 255 among them) and the `File:` line
@@ -17,159 +23,100 @@ the words) are decoded as UTF-8 with "surrogateescape", the convention of
 """
 from __future__ import annotations
 
+import dataclasses
 import json
 import re
-from dataclasses import dataclass, fields
+from dataclasses import dataclass
 from typing import Any, Dict, List, Optional, Pattern, Sequence, Tuple, Union
+
+from ._fields import (
+    FIELDS,
+    HEADLINE_KEYS,
+    LEVELS,
+    LISTING_COUNTS,
+    LISTINGS,
+    PATH_HEX_KEY,
+    PATH_KEY,
+    PATH_LABEL,
+    RELATIONS,
+    SCHEMA_ID,
+    SCHEMA_KEY,
+    SECTIONS,
+    SHOWN_WHEN,
+    TITLE,
+    TITLE_INDENT,
+    Figures,
+)
 
 __all__ = ["Report", "ReportFormatError", "parse_report"]
 
 RULE_LINE = b"=" * 70
-TITLE_LINE = b"                     TEXT FILE ANALYSIS REPORT"
+TITLE_LINE = b" " * TITLE_INDENT + TITLE.encode()
+FILE_LINE_START = PATH_LABEL.encode() + b": "
 
 # The reading levels in the words of the report, best first.
-READING_LEVELS = (
-    "Very Easy (5th grade)",
-    "Easy (6th grade)",
-    "Fairly Easy (7th grade)",
-    "Standard (8th-9th grade)",
-    "Fairly Difficult (10th-12th grade)",
-    "Difficult (College)",
-    "Very Difficult (College graduate)",
-)
+READING_LEVELS = tuple(name for _, name in LEVELS)
 
-# How each kind of value is printed: a counter in decimal, a fraction with a
-# fixed number of decimals, or one of the reading levels.
-_VALUE_PATTERNS = {
-    "count": rb"(0|-?[1-9][0-9]*)",
-    "2 decimals": rb"(-?[0-9]+\.[0-9]{2})",
-    "3 decimals": rb"(-?[0-9]+\.[0-9]{3})",
-    "level": b"(" + b"|".join(re.escape(level.encode()) for level in READING_LEVELS) + b")",
-}
-
-# The fixed sections in the order of the report: title, whether the section
-# is always written, and its lines as printed, each with the attribute that
-# holds its value. "{count}", "{2 decimals}", "{3 decimals}" and "{level}"
-# stand for the value; "{{" and "}}" are braces of the label.
-# fmt: off
-_SECTIONS: Tuple[Tuple[str, bool, Tuple[Tuple[str, str], ...]], ...] = (
-    ("BASIC STATISTICS:", True, (
-        ("  Total Lines:              {count}", "total_lines"),
-        ("  Blank Lines:              {count}", "blank_lines"),
-        ("  Non-blank Lines:          {count}", "non_blank_lines"),
-        ("  Total Words:              {count}", "total_words"),
-        ("  Unique Words:             {count}", "unique_words"),
-        ("  Total Characters:         {count} (excluding spaces/newlines)", "characters_without_whitespace"),
-        ("  Total Characters:         {count} (including spaces/newlines)", "characters_with_whitespace"),
-        ("  Total Whitespace:         {count}", "total_whitespace"),
-        ("  Total Sentences:          {count}", "total_sentences"),
-        ("  Total Paragraphs:         {count}", "total_paragraphs"),
-    )),
-    ("CHARACTER BREAKDOWN:", True, (
-        ("  Alphabetic Characters:    {count}", "alphabetic_characters"),
-        ("  Uppercase Letters:        {count}", "uppercase_letters"),
-        ("  Lowercase Letters:        {count}", "lowercase_letters"),
-        ("  Vowels:                   {count}", "vowels"),
-        ("  Consonants:               {count}", "consonants"),
-        ("  Digits:                   {count}", "digits"),
-        ("  Special Characters:       {count}", "special_characters"),
-    )),
-    ("WHITESPACE ANALYSIS:", True, (
-        ("  Spaces:                   {count}", "spaces"),
-        ("  Tabs:                     {count}", "tabs"),
-        ("  Space/Tab Ratio:          {2 decimals} spaces per tab", "spaces_per_tab"),
-    )),
-    ("PUNCTUATION BREAKDOWN:", True, (
-        ("  Periods (.):              {count}", "periods"),
-        ("  Commas (,):               {count}", "commas"),
-        ("  Semicolons (;):           {count}", "semicolons"),
-        ("  Colons (:):               {count}", "colons"),
-        ("  Question Marks (?):       {count}", "question_marks"),
-        ("  Exclamation Marks (!):    {count}", "exclamation_marks"),
-        ("  Apostrophes ('):          {count}", "apostrophes"),
-        ('  Quotation Marks ("):     {count}', "quotation_marks"),
-        ("  Hyphens (-):              {count}", "hyphens"),
-    )),
-    ("BRACKET ANALYSIS:", True, (
-        ("  Opening Parentheses (():  {count}", "opening_parentheses"),
-        ("  Closing Parentheses ()):  {count}", "closing_parentheses"),
-        ("  Parentheses Pairs:        {count} matched", "parentheses_pairs"),
-        ("  Opening Brackets ([):     {count}", "opening_brackets"),
-        ("  Closing Brackets (]):     {count}", "closing_brackets"),
-        ("  Bracket Pairs:            {count} matched", "bracket_pairs"),
-        ("  Opening Braces ({{):       {count}", "opening_braces"),
-        ("  Closing Braces (}}):       {count}", "closing_braces"),
-        ("  Brace Pairs:              {count} matched", "brace_pairs"),
-        ("  Total Bracket Pairs:      {count}", "total_bracket_pairs"),
-    )),
-    ("WORD ANALYSIS:", True, (
-        ("  Longest Word Length:      {count} characters", "longest_word_length"),
-        ("  Shortest Word Length:     {count} characters", "shortest_word_length"),
-        ("  Contractions:             {count} (words with apostrophes)", "contractions"),
-        ("  Vocabulary Diversity:     {2 decimals}% (unique/total words)", "vocabulary_diversity"),
-    )),
-    ("LINE STATISTICS:", True, (
-        ("  Longest Line Length:      {count} characters", "longest_line_length"),
-        ("  Shortest Line Length:     {count} characters", "shortest_line_length"),
-        ("  Average Line Length:      {2 decimals} characters", "average_line_length"),
-    )),
-    ("AVERAGE STATISTICS:", True, (
-        ("  Average Word Length:      {2 decimals} characters", "average_word_length"),
-        ("  Words per Line:           {2 decimals}", "words_per_line"),
-        ("  Words per Sentence:       {2 decimals}", "words_per_sentence"),
-        ("  Average Sentence Length:  {2 decimals} characters", "average_sentence_length"),
-    )),
-    # Written only when the text has letters.
-    ("LETTER CASE RATIO:", False, (
-        ("  Uppercase Percentage:    {2 decimals}%", "uppercase_percentage"),
-        ("  Lowercase Percentage:    {2 decimals}%", "lowercase_percentage"),
-    )),
-    # Written only when the text has vowels or consonants.
-    ("VOWEL/CONSONANT ANALYSIS:", False, (
-        ("  Vowel Percentage:        {2 decimals}%", "vowel_percentage"),
-        ("  Consonant Percentage:    {2 decimals}%", "consonant_percentage"),
-        ("  Vowel/Consonant Ratio:   {3 decimals}", "vowel_consonant_ratio"),
-    )),
-    ("READABILITY METRICS:", True, (
-        ("  Flesch Reading Ease:      {2 decimals} (0=hard, 100=easy)", "flesch_reading_ease"),
-        ("  Reading Level:            {level}", "reading_level"),
-    )),
-)
-# fmt: on
-
-TOP_CHARACTERS_TITLE = b"TOP 10 MOST FREQUENT CHARACTERS:"
-ALL_WORDS_TITLE = b"UNIQUE WORDS:"
-TOP_WORDS_TITLE = b"TOP 20 MOST FREQUENT UNIQUE WORDS:"
+_LISTING = {listing.id: listing for listing in LISTINGS}
+_CHARACTERS = _LISTING["TopCharacters"]
+_ALL_WORDS = _LISTING["AllWords"]
+_TOP_WORDS = _LISTING["TopWords"]
+# The members of a listing entry, in the order of the JSON object.
+_CHARACTER_KEYS = tuple(key for key, _, _ in _CHARACTERS.items)
+_WORD_KEYS = tuple(key for key, _, _ in _ALL_WORDS.items)
 RANKING_SIZE = 10
 TOP_WORDS_SHOWN = 20
+
+_COUNT = rb"(0|-?[1-9][0-9]*)"
+
+
+def _value_pattern(kind: str, places: int) -> bytes:
+    """How a value of the kind is printed: a counter in decimal, a fraction
+    with a fixed number of decimals, or one of the reading levels."""
+    if kind == "Count":
+        return _COUNT
+    if kind == "Text":
+        return b"(" + b"|".join(re.escape(level.encode()) for level in READING_LEVELS) + b")"
+    return rb"(-?[0-9]+\.[0-9]{%d})" % places
+
+
+def _line_start(label: str, column: int) -> bytes:
+    start = f"  {label}:"
+    return (start + " " * (column - len(start))).encode()
+
+
+# The sections in report order: title line, whether it is always written,
+# and its lines, each (pattern, kind, index into FIELDS).
+_COMPILED_SECTIONS = tuple(
+    (
+        (section.title + ":").encode(),
+        section.shown == "Always",
+        tuple(
+            (
+                re.compile(
+                    re.escape(_line_start(field.label, field.column))
+                    + _value_pattern(field.kind, field.places)
+                    + re.escape(field.suffix.encode())
+                ),
+                field.kind,
+                index,
+            )
+            for index, field in enumerate(FIELDS)
+            if field.section == number
+        ),
+    )
+    for number, section in enumerate(SECTIONS)
+)
 
 # "  1. 'e':                 10.93% (112 times)": the character is one byte,
 # whatever its value, between single quotes.
 _TOP_CHARACTER_LINE = re.compile(
-    rb"  ([1-9][0-9]*)\. '(.)':                 " + _VALUE_PATTERNS["2 decimals"] + rb"% \(" + _VALUE_PATTERNS["count"] + rb" times\)",
+    rb"  ([1-9][0-9]*)\. '(.)':                 " + _value_pattern("Percentage", 2) + rb"% \(" + _COUNT + rb" times\)",
     re.DOTALL,
 )
 # "  1. the (26)": a word is never empty and holds no whitespace, so the
 # count is what follows its last space.
-_WORD_LINE = re.compile(rb"  ([1-9][0-9]*)\. ([^ \t\n\v\f\r]+) \(" + _VALUE_PATTERNS["count"] + rb"\)")
-
-
-def _compile_line(template: str) -> Tuple[Pattern[bytes], str]:
-    """The pattern of one labelled line and the kind of its value."""
-    kind = re.search(r"\{(count|2 decimals|3 decimals|level)\}", template)
-    assert kind is not None, template
-    before = template[: kind.start()].replace("{{", "{").replace("}}", "}")
-    after = template[kind.end() :].replace("{{", "{").replace("}}", "}")
-    pattern = re.escape(before.encode()) + _VALUE_PATTERNS[kind.group(1)] + re.escape(after.encode())
-    return re.compile(pattern), kind.group(1)
-
-
-_COMPILED_SECTIONS = tuple(
-    (title.encode(), always, tuple(_compile_line(template) + (name,) for template, name in lines))
-    for title, always, lines in _SECTIONS
-)
-
-Figure = Union[int, float, str]
+_WORD_LINE = re.compile(rb"  ([1-9][0-9]*)\. ([^ \t\n\v\f\r]+) \(" + _COUNT + rb"\)")
 
 
 class ReportFormatError(ValueError):
@@ -177,110 +124,182 @@ class ReportFormatError(ValueError):
     the line (counted from 1) and what was expected there."""
 
 
-# The figures that repr() shows after the input's name, and the most
-# characters it takes.
-_REPR_FIGURES = ("total_lines", "total_words", "unique_words", "flesch_reading_ease", "reading_level")
+# The most characters that repr() takes.
 REPR_WIDTH = 200
 
 
+def _number(text: str, kind: str) -> Union[int, float, str]:
+    if kind == "Count":
+        return int(text)
+    if kind == "Text":
+        return text
+    return float(text)
+
+
 @dataclass(frozen=True, repr=False)
-class Report:
+class Report(Figures):
     """One report: its text as written and every figure in it.
 
-    Counts are ints, fractions are floats as printed (rounded to two
-    decimals, the vowel/consonant ratio to three); `reading_level` is the
-    level's name as printed, for example "Standard (8th-9th grade)". The
-    figures of a section that the report leaves out are None: the
-    letter-case and vowel/consonant figures when the text has no letters,
-    `top_characters` when it has no visible character, `top_words` when it
-    has no word.
+    Each figure is an attribute under its key (see `Figures`, and the
+    FIGURES section of textfilecheck(1) for what each one counts). Counts
+    are ints, fractions are floats as printed (rounded to two decimals, the
+    vowel/consonant ratio to three); `reading_level` is the level's name as
+    printed, for example "Standard (8th-9th grade)". The figures of a
+    section that the report leaves out are None: the letter-case and
+    vowel/consonant figures when the text has no letters, `top_characters`
+    when it has no visible character, `top_words` when it has no word.
 
-    `top_characters` lists (byte value, share of all characters in percent,
-    count), best first. `top_words` lists (word, count): every distinct
-    word in order of first appearance when there are at most 20 of them,
-    otherwise the 20 most frequent as the report ranks them.
+    `input_path` is the input's name as the File: line shows it, decoded
+    with "surrogateescape". `top_characters` lists, best first, dicts of
+    "char" (the character, None for a byte above 127), "byte", "count" and
+    "percent" (its share of all characters). `top_words` lists dicts of
+    "word" and "count": every distinct word in order of first appearance
+    when there are at most 20 of them, otherwise the 20 most frequent as the
+    report ranks them.
+
+    `text` is None for a report read back with `from_json`, which holds the
+    figures only.
     """
 
-    text: str
-    input_path: str
-    total_lines: int
-    blank_lines: int
-    non_blank_lines: int
-    total_words: int
-    unique_words: int
-    characters_without_whitespace: int
-    characters_with_whitespace: int
-    total_whitespace: int
-    total_sentences: int
-    total_paragraphs: int
-    alphabetic_characters: int
-    uppercase_letters: int
-    lowercase_letters: int
-    vowels: int
-    consonants: int
-    digits: int
-    special_characters: int
-    spaces: int
-    tabs: int
-    spaces_per_tab: float
-    periods: int
-    commas: int
-    semicolons: int
-    colons: int
-    question_marks: int
-    exclamation_marks: int
-    apostrophes: int
-    quotation_marks: int
-    hyphens: int
-    opening_parentheses: int
-    closing_parentheses: int
-    parentheses_pairs: int
-    opening_brackets: int
-    closing_brackets: int
-    bracket_pairs: int
-    opening_braces: int
-    closing_braces: int
-    brace_pairs: int
-    total_bracket_pairs: int
-    longest_word_length: int
-    shortest_word_length: int
-    contractions: int
-    vocabulary_diversity: float
-    longest_line_length: int
-    shortest_line_length: int
-    average_line_length: float
-    average_word_length: float
-    words_per_line: float
-    words_per_sentence: float
-    average_sentence_length: float
-    uppercase_percentage: Optional[float]
-    lowercase_percentage: Optional[float]
-    vowel_percentage: Optional[float]
-    consonant_percentage: Optional[float]
-    vowel_consonant_ratio: Optional[float]
-    flesch_reading_ease: float
-    reading_level: str
-    top_characters: Optional[List[Tuple[int, float, int]]]
-    top_words: Optional[List[Tuple[str, int]]]
+    text: Optional[str]
+    # Each figure as the report prints it (None when left out), in the order
+    # of FIELDS, and each listed character's percentage: what to_json writes.
+    figure_texts: Tuple[Optional[str], ...] = dataclasses.field(default=(), compare=False)
+    percent_texts: Tuple[str, ...] = dataclasses.field(default=(), compare=False)
+
+    @classmethod
+    def from_texts(
+        cls,
+        text: Optional[str],
+        path: bytes,
+        figure_texts: Sequence[Optional[str]],
+        characters: Optional[Sequence[Tuple[int, str, int]]],
+        words: Optional[Sequence[Tuple[bytes, int]]],
+    ) -> "Report":
+        """A report from its figures as printed: each figure's text in the
+        order of FIELDS (None when left out), the characters as (byte,
+        percent text, count) and the words as (word bytes, count)."""
+        figures: Dict[str, Any] = {
+            field.key: None if value is None else _number(value, field.kind)
+            for field, value in zip(FIELDS, figure_texts)
+        }
+        listed_characters = None
+        if characters is not None:
+            listed_characters = [
+                dict(zip(_CHARACTER_KEYS, (chr(byte) if byte < 128 else None, byte, count, float(percent))))
+                for byte, percent, count in characters
+            ]
+        listed_words = None
+        if words is not None:
+            listed_words = [dict(zip(_WORD_KEYS, (_decode(word), count))) for word, count in words]
+        figures[PATH_KEY] = _decode(path)
+        figures[_CHARACTERS.key] = listed_characters
+        figures[_ALL_WORDS.key] = listed_words
+        return cls(
+            text=text,
+            figure_texts=tuple(figure_texts),
+            percent_texts=tuple(percent for _, percent, _ in characters or ()),
+            **figures,
+        )
 
     def as_dict(self) -> Dict[str, Any]:
-        """Every figure, and the input's name as `input_path`, under the
-        attribute names in one flat dict (the report's text is left out)."""
-        return {field.name: getattr(self, field.name) for field in fields(self) if field.name != "text"}
+        """The figures in the shape of the JSON report, as Python values:
+        the input's path (as text, and as hex of its bytes when they are not
+        UTF-8), every figure under its key, then the listings."""
+        path = self._path_bytes()
+        result: Dict[str, Any] = {PATH_KEY: _json_text(path), PATH_HEX_KEY: _hex_unless_utf8(path)}
+        for field in FIELDS:
+            result[field.key] = getattr(self, field.key)
+        result[_CHARACTERS.key] = self._characters()
+        result[_ALL_WORDS.key] = self._words()
+        return result
 
     def to_json(self) -> str:
-        """`as_dict()` as one line of JSON; the listings become arrays. A byte
-        of a name or word that is not UTF-8 appears as its escape \\udcXX."""
-        return json.dumps(self.as_dict())
+        """The JSON report, one line without its newline, exactly as
+        `textfilecheck --format=json` writes it: every number with the
+        digits the report prints."""
+        path = self._path_bytes()
+        hex_path = _hex_unless_utf8(path)
+        members = [
+            (SCHEMA_KEY, _string(SCHEMA_ID)),
+            (PATH_KEY, _string(_json_text(path))),
+            (PATH_HEX_KEY, "null" if hex_path is None else _string(hex_path)),
+        ]
+        texts = self.figure_texts or tuple(_printed(field, getattr(self, field.key)) for field in FIELDS)
+        for field, value in zip(FIELDS, texts):
+            members.append((field.key, "null" if value is None else _string(value) if field.kind == "Text" else value))
+        members.append((_CHARACTERS.key, self._characters_json()))
+        members.append((_ALL_WORDS.key, self._words_json()))
+        return _object(members)
+
+    def _path_bytes(self) -> bytes:
+        return str(getattr(self, PATH_KEY)).encode("utf-8", "surrogateescape")
+
+    def _characters(self) -> Optional[List[Dict[str, Any]]]:
+        return getattr(self, _CHARACTERS.key)
+
+    def _words(self) -> Optional[List[Dict[str, Any]]]:
+        return getattr(self, _ALL_WORDS.key)
+
+    def _characters_json(self) -> str:
+        characters = self._characters()
+        if characters is None:
+            return "null"
+        percents = self.percent_texts or tuple(f"{entry[_CHARACTER_KEYS[3]]:.2f}" for entry in characters)
+        entries = []
+        for entry, percent in zip(characters, percents):
+            char = entry[_CHARACTER_KEYS[0]]
+            values = ("null" if char is None else _string(char), str(entry[_CHARACTER_KEYS[1]]),
+                      str(entry[_CHARACTER_KEYS[2]]), percent)
+            entries.append(_object(list(zip(_CHARACTER_KEYS, values))))
+        return "[" + ", ".join(entries) + "]"
+
+    def _words_json(self) -> str:
+        words = self._words()
+        if words is None:
+            return "null"
+        entries = []
+        for entry in words:
+            word = _json_text(entry[_WORD_KEYS[0]].encode("utf-8", "surrogateescape"))
+            entries.append(_object(list(zip(_WORD_KEYS, (_string(word), str(entry[_WORD_KEYS[1]]))))))
+        return "[" + ", ".join(entries) + "]"
+
+    @classmethod
+    def from_json(cls, document: Union[str, bytes]) -> "Report":
+        """Reads a JSON report (as `to_json` or `textfilecheck --format=json`
+        writes it) back into a Report whose `text` is None; its `to_json()`
+        gives the same JSON again. Raises ReportFormatError for JSON that is
+        not a report of this schema."""
+        try:
+            # Fractions as their text, so that 14.30 keeps its digits.
+            data = json.loads(document, parse_float=str)
+        except ValueError as error:
+            raise ReportFormatError(f"not JSON: {error}") from None
+        if not isinstance(data, dict) or data.get(SCHEMA_KEY) != SCHEMA_ID:
+            raise ReportFormatError(f"not a JSON report: its {SCHEMA_KEY!r} is not {SCHEMA_ID!r}")
+        try:
+            hex_path = data[PATH_HEX_KEY]
+            path = bytes.fromhex(hex_path) if hex_path is not None else data[PATH_KEY].encode("utf-8")
+            texts = [None if data[field.key] is None else str(data[field.key]) for field in FIELDS]
+            characters = data[_CHARACTERS.key]
+            if characters is not None:
+                characters = [tuple(entry[key] for key in _CHARACTER_KEYS[1:]) for entry in characters]
+                characters = [(byte, percent, count) for byte, count, percent in characters]
+            words = data[_ALL_WORDS.key]
+            if words is not None:
+                words = [(entry[_WORD_KEYS[0]].encode("utf-8", "surrogateescape"), entry[_WORD_KEYS[1]]) for entry in words]
+        except (KeyError, TypeError, ValueError) as error:
+            raise ReportFormatError(f"a JSON report without its member {error}") from None
+        return cls.from_texts(None, path, texts, characters, words)
 
     def __repr__(self) -> str:
         """One line of at most REPR_WIDTH characters: the input's name (cut
         in its middle when it is long) and a few headline figures; str()
         and `text` are the whole report."""
-        head = f"{type(self).__name__}(input_path="
-        tail = "".join(f", {name}={getattr(self, name)!r}" for name in _REPR_FIGURES) + ")"
+        head = f"{type(self).__name__}({PATH_KEY}="
+        tail = "".join(f", {name}={getattr(self, name)!r}" for name in HEADLINE_KEYS) + ")"
         room = REPR_WIDTH - len(head) - len(tail)
-        path = self.input_path
+        path = str(getattr(self, PATH_KEY))
         shown, keep = repr(path), (room - 5) // 2
         # Each escape in repr() takes more than one character, so the ends
         # kept shrink until the whole fits.
@@ -290,7 +309,41 @@ class Report:
         return head + shown + tail
 
     def __str__(self) -> str:
-        return self.text
+        """The report's text; for a report read from JSON, its JSON."""
+        return self.text if self.text is not None else self.to_json()
+
+
+def _printed(field: Any, value: Any) -> Optional[str]:
+    """A figure as the report prints it, from its Python value."""
+    if value is None:
+        return None
+    if field.kind == "Count":
+        return str(value)
+    if field.kind == "Text":
+        return value
+    return f"{value:.{field.places}f}"
+
+
+def _string(text: str) -> str:
+    return json.dumps(text, ensure_ascii=False)
+
+
+def _object(members: List[Tuple[str, str]]) -> str:
+    return "{" + ", ".join(f"{_string(key)}: {value}" for key, value in members) + "}"
+
+
+def _json_text(data: bytes) -> str:
+    """Bytes as text for JSON: valid UTF-8 as it is, each other byte as
+    U+FFFD, as the library's JSON writer shows them."""
+    return re.sub("[\udc80-\udcff]", "\ufffd", data.decode("utf-8", "surrogateescape"))
+
+
+def _hex_unless_utf8(data: bytes) -> Optional[str]:
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.hex()
+    return None
 
 
 def _decode(data: bytes) -> str:
@@ -333,14 +386,6 @@ class _Lines:
         return found
 
 
-def _value(text: bytes, kind: str) -> Figure:
-    if kind == "count":
-        return int(text)
-    if kind == "level":
-        return _decode(text)
-    return float(text)
-
-
 def _read_ranks(lines: _Lines, pattern: Pattern[bytes], what: str, at_most: int) -> List["re.Match[bytes]"]:
     """The numbered entries of a listing up to its closing empty line; ranks
     run from 1 without a gap."""
@@ -371,9 +416,9 @@ def parse_report(report: Union[bytes, str]) -> Report:
     ranks or length do not fit.
     """
     data = report.encode("utf-8", "surrogateescape") if isinstance(report, str) else bytes(report)
-    header = RULE_LINE + b"\n" + TITLE_LINE + b"\n" + RULE_LINE + b"\nFile: "
+    header = RULE_LINE + b"\n" + TITLE_LINE + b"\n" + RULE_LINE + b"\n" + FILE_LINE_START
     if not data.startswith(header):
-        raise ReportFormatError("lines 1 to 4: the report does not begin with its framed title and 'File: '")
+        raise ReportFormatError(f"lines 1 to 4: the report does not begin with its framed title and '{PATH_LABEL}: '")
 
     # The input's name may hold newlines, even the empty line and first
     # section title that follow it. Only one of the places where these
@@ -385,61 +430,75 @@ def parse_report(report: Union[bytes, str]) -> Report:
     body_start = data.find(separator, len(header))
     while body_start >= 0:
         try:
-            figures = _parse_body(data, body_start + 2, data[:body_start].count(b"\n") + 3)
+            texts, characters, words = _parse_body(data, body_start + 2, data[:body_start].count(b"\n") + 3)
         except ReportFormatError as error:
             first_error = first_error or error
             body_start = data.find(separator, body_start + 1)
             continue
-        return Report(text=_decode(data), input_path=_decode(data[len(header) : body_start]), **figures)
-    raise first_error or ReportFormatError("line 4: no empty line and 'BASIC STATISTICS:' after the 'File: ' line")
+        return Report.from_texts(_decode(data), data[len(header) : body_start], texts, characters, words)
+    raise first_error or ReportFormatError(
+        f"line 4: no empty line and {_decode(_COMPILED_SECTIONS[0][0])!r} after the '{PATH_LABEL}: ' line"
+    )
 
 
-def _parse_body(data: bytes, start: int, first_number: int) -> Dict[str, Any]:
+_FIELD_INDEX = {field.key: index for index, field in enumerate(FIELDS)}
+
+
+def _label(key: str) -> str:
+    return FIELDS[_FIELD_INDEX[key]].label
+
+
+def _count(texts: Sequence[Optional[str]], key: str) -> int:
+    return int(texts[_FIELD_INDEX[key]] or 0)
+
+
+def _check_figures(texts: Sequence[Optional[str]]) -> None:
+    """The relations that hold in every report, and the conditions of the
+    sections that are written only sometimes."""
+    for key, first, operation, second in RELATIONS:
+        expected = _count(texts, first) + (_count(texts, second) if operation == "Plus" else -_count(texts, second))
+        _check(_count(texts, key) == expected,
+               f"{_label(key)} is not {_label(first)} {operation.lower()} {_label(second)}")
+    for number, section in enumerate(SECTIONS):
+        if section.shown == "Always":
+            continue
+        first, second = SHOWN_WHEN[section.shown]
+        written = any(texts[index] is not None for _, _, index in _COMPILED_SECTIONS[number][2])
+        _check(written == (_count(texts, first) + _count(texts, second) > 0),
+               f"the {section.title} section is written if and only if {_label(first)} plus {_label(second)} is above 0")
+
+
+def _parse_body(
+    data: bytes, start: int, first_number: int
+) -> Tuple[List[Optional[str]], Optional[List[Tuple[int, str, int]]], Optional[List[Tuple[bytes, int]]]]:
     """The figures of the sections from data[start:], which begins with the
-    first section's title on line first_number."""
+    first section's title on line first_number: each figure's text, the
+    listed characters and the listed words."""
     lines = _Lines(data[start:].split(b"\n"), first_number)
 
-    figures: Dict[str, Any] = {}
+    texts: List[Optional[str]] = [None] * len(FIELDS)
     for title, always, section_lines in _COMPILED_SECTIONS:
         if not always and lines.peek() != title:
-            for _, _, name in section_lines:
-                figures[name] = None
             continue
         lines.expect(title)
-        for pattern, kind, name in section_lines:
-            figures[name] = _value(lines.match(pattern, f"the line of {name}").group(1), kind)
+        for pattern, _, index in section_lines:
+            texts[index] = _decode(lines.match(pattern, f"the line of {FIELDS[index].key}").group(1))
         lines.expect(b"")
+    _check_figures(texts)
 
-    letters = figures["alphabetic_characters"]
-    _check(
-        figures["non_blank_lines"] == figures["total_lines"] - figures["blank_lines"],
-        "Non-blank Lines is not Total Lines minus Blank Lines",
-    )
-    _check(
-        letters == figures["uppercase_letters"] + figures["lowercase_letters"],
-        "Alphabetic Characters is not Uppercase Letters plus Lowercase Letters",
-    )
-    _check(
-        (figures["uppercase_percentage"] is not None) == (letters > 0),
-        "the LETTER CASE RATIO section is written if and only if there are letters",
-    )
-    _check(
-        (figures["vowel_percentage"] is not None) == (figures["vowels"] + figures["consonants"] > 0),
-        "the VOWEL/CONSONANT ANALYSIS section is written if and only if there are vowels or consonants",
-    )
-
-    figures["top_characters"] = None
-    if lines.peek() == TOP_CHARACTERS_TITLE:
-        lines.expect(TOP_CHARACTERS_TITLE)
+    characters = None
+    characters_title = (_CHARACTERS.title + ":").encode()
+    if lines.peek() == characters_title:
+        lines.expect(characters_title)
         entries = _read_ranks(lines, _TOP_CHARACTER_LINE, "top character", RANKING_SIZE)
         _check(bool(entries), f"line {lines.number() - 1}: the top-characters listing has no entry")
-        figures["top_characters"] = [(entry.group(2)[0], float(entry.group(3)), int(entry.group(4))) for entry in entries]
+        characters = [(entry.group(2)[0], entry.group(3).decode(), int(entry.group(4))) for entry in entries]
 
-    figures["top_words"] = None
-    unique_words = figures["unique_words"]
+    words = None
+    unique_words = _count(texts, LISTING_COUNTS[_ALL_WORDS.id])
     if unique_words > 0:
         every_word = unique_words <= TOP_WORDS_SHOWN
-        lines.expect(ALL_WORDS_TITLE if every_word else TOP_WORDS_TITLE)
+        lines.expect(((_ALL_WORDS if every_word else _TOP_WORDS).title + ":").encode())
         entries = _read_ranks(lines, _WORD_LINE, "word", TOP_WORDS_SHOWN)
         # The top-twenty listing is empty only when the library could not
         # allocate its working copy of the word table.
@@ -447,9 +506,9 @@ def _parse_body(data: bytes, start: int, first_number: int) -> Dict[str, Any]:
             len(entries) == unique_words if every_word else len(entries) in (0, TOP_WORDS_SHOWN),
             f"line {lines.number() - 1}: {len(entries)} words listed for {unique_words} unique words",
         )
-        figures["top_words"] = [(_decode(entry.group(2)), int(entry.group(3))) for entry in entries]
+        words = [(entry.group(2), int(entry.group(3))) for entry in entries]
 
     lines.expect(RULE_LINE)
     if lines.peek() != b"" or lines.index + 1 != len(lines.lines):
         raise ReportFormatError(f"line {lines.number()}: text after the closing rule line, or no newline at its end")
-    return figures
+    return texts, characters, words
