@@ -1,6 +1,6 @@
 // textfilecheck on Windows: loads TextFileCheck.dll from the
 // program's own folder with LoadLibraryW and calls the TextFileCheck that
-// GetProcAddress finds there, as a host program on the device does.
+// GetProcAddress finds there, as any host program that loads it by name does.
 // Built with -municode: wmain receives the arguments as UTF-16, whatever the
 // ANSI code page can show.
 #include <windows.h>

@@ -62,16 +62,19 @@ TEST(ByteHistogram, FoldingKeepsCountsPastThirtyTwoBits) {
     // their row's sum and the counts of their bytes need more than 32 bits.
     const auto table = std::make_unique<BytePairCounts>();
     ClearBytePairs(*table);
-    table->pairs['a' | 'b' << 8] = UINT32_MAX;
-    table->pairs['c' | 'b' << 8] = UINT32_MAX;
+    constexpr unsigned A = 'a';
+    constexpr unsigned B = 'b';
+    constexpr unsigned C = 'c';
+    table->pairs[A | B << 8] = UINT32_MAX;
+    table->pairs[C | B << 8] = UINT32_MAX;
     ByteTotals totals = {};
-    totals['a'] = 1;
+    totals[A] = 1;
     FoldBytePairs(*table, totals);
-    EXPECT_EQ(totals['a'], Count{UINT32_MAX} + 1);
-    EXPECT_EQ(totals['b'], 2 * Count{UINT32_MAX});
-    EXPECT_EQ(totals['c'], Count{UINT32_MAX});
+    EXPECT_EQ(totals[A], Count{UINT32_MAX} + 1);
+    EXPECT_EQ(totals[B], 2 * Count{UINT32_MAX});
+    EXPECT_EQ(totals[C], Count{UINT32_MAX});
     // The fold clears the table for the pairs that follow.
-    EXPECT_EQ(table->pairs['a' | 'b' << 8], 0u);
+    EXPECT_EQ(table->pairs[A | B << 8], 0u);
     EXPECT_EQ(table->sinceFold, 0u);
 }
 

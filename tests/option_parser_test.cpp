@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "option_parser.h"
@@ -41,7 +42,15 @@ std::string Narrow(const std::basic_string<Char>& text) {
 template <typename Char>
 class OptionParser : public ::testing::Test {};
 using CharacterTypes = ::testing::Types<char, wchar_t>;
-TYPED_TEST_SUITE(OptionParser, CharacterTypes);
+// The third argument names the two suites; without it the macro's variadic
+// part is empty, which ISO C++17 does not allow.
+struct CharacterTypeNames {
+    template <typename Char>
+    static std::string GetName(int) {
+        return std::is_same<Char, char>::value ? "char" : "wchar_t";
+    }
+};
+TYPED_TEST_SUITE(OptionParser, CharacterTypes, CharacterTypeNames);
 
 TYPED_TEST(OptionParser, AmbiguousAbbreviationNamesEveryCandidate) {
     const auto parsed = ParseArguments(DEFINITIONS, Arguments<TypeParam>({"--fo=x", "a"}));

@@ -118,8 +118,8 @@ TEST(ScanTextDifferential, MatchesPlainModelOnALongRunPastAFullTableInPlainProse
     for (int word = 0; word < 1000; ++word) fill += "w" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
     std::string prose;
     while (prose.size() < 3000) prose += "the cat sat on a mat\n";
-    for (const std::size_t length : {std::size_t{54}, std::size_t{55}, std::size_t{56}, std::size_t{57}, std::size_t{60},
-                                     std::size_t{78}, std::size_t{79}}) {
+    for (const std::size_t length : {std::size_t{54}, std::size_t{55}, std::size_t{56}, std::size_t{57},
+                                     std::size_t{60}, std::size_t{78}, std::size_t{79}}) {
         SCOPED_TRACE("a run of " + std::to_string(length));
         ExpectSameScan(fill + prose + std::string(length, 'q') + "\n" + prose);
     }

@@ -1,7 +1,6 @@
-// The DLL's entry function. The device build registered the module with its
-// class library on process attach and unregistered it on detach; the
-// analysis uses nothing of that library, so here loading and unloading have
-// nothing to do.
+// The DLL's entry function. The library keeps nothing from one call to the
+// next and uses no class library, so loading and unloading, for the process
+// and for each thread, have nothing to set up or tear down.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {

@@ -216,7 +216,8 @@ TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScra
         const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
         BatchedWord* batched = scratch.batch.words;
         std::uint16_t* asideEnd = scratch.batch.aside;
-        if (HoldsOthers(scratch, group, stop)) CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        if (HoldsOthers(scratch, group, stop))
+            CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
         else CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
         group = stop;
         kept = ~std::uint64_t{0};

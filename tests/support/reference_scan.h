@@ -1,7 +1,7 @@
 // The counting rules stated as plainly as they can be: one
 // fgets(buffer, 80, stream) call per piece, one decision per byte, every
 // counter kept directly and the word table searched linearly. It is the
-// reference the real scanner (src/scan/text_scanner.cpp) is compared with,
+// reference the real scanner (src/scan/text_scanner.h) is compared with,
 // in the differential tests and by the fuzzer: every shortcut the scanner
 // takes (block masks, word runs, the histogram, the hashed index, the
 // parallel segments) must give exactly these figures.
