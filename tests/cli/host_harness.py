@@ -129,12 +129,17 @@ def terminal_screen(data):
     return lines, bytes(line).decode("utf-8", "surrogateescape")
 
 
-def run_on_terminal(args, stdout_on_terminal=True):
+def run_on_terminal(args, stdout_on_terminal=True, columns=0):
     """Runs the program with standard error (and output) on a new pseudo-
-    terminal; returns the exit status, what the terminal received, and the
-    standard output when it is a pipe."""
+    terminal, of the given width if any; returns the exit status, what the
+    terminal received, and the standard output when it is a pipe."""
+    import fcntl
     import pty
+    import struct
+    import termios
     master, slave = pty.openpty()
+    if columns:
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
     child = subprocess.Popen([PROGRAM] + args, cwd=WORK, stdout=slave if stdout_on_terminal else subprocess.PIPE,
                              stderr=slave)
     os.close(slave)

@@ -283,6 +283,15 @@ try:
             check(f"progress on a terminal -j {jobs}: every line stands alone",
                   sorted(lines) == sorted(expected_lines), repr(lines))
             check(f"progress on a terminal -j {jobs}: erased at the end", last.strip() == "", repr(last))
+        # A progress line as wide as the terminal would wrap, and a carriage
+        # return would not take it back; a tab in a name would move it.
+        long_name = fresh("a name\tlonger than the terminal is wide.txt", b"Tea.\n")
+        status, terminal, _ = run_on_terminal(["-d", "tty", long_name], columns=20)
+        drawn = [part.split(b"\r")[0].split(b"\n")[0] for part in terminal.split(b"\x1b[K") if part.startswith(b"[")]
+        check("progress on a narrow terminal: cut to its width",
+              status == 0 and drawn and all(len(part.decode()) <= 19 for part in drawn), repr(terminal))
+        check("progress on a narrow terminal: a tab shown as ?", drawn and drawn[-1].startswith(b"[1/1] a name?"),
+              repr(terminal))
         status, terminal, out = run_on_terminal(["-d", "tty", "tea.txt", "missing.txt"], stdout_on_terminal=False)
         check("progress on a terminal: the result lines alone on a pipe",
               out == b"tty/tea.txt.report\n", repr(out))

@@ -75,7 +75,7 @@ def same_stream_rows():
     # A FIFO as the report of another input is written in place, as it is read.
     os.mkfifo(os.path.join(WORK, "report.fifo"))
     received = []
-    reader = threading.Thread(target=lambda: received.append(read(os.path.join(WORK, "report.fifo"))))
+    reader = threading.Thread(target=lambda: received.append(read(os.path.join(WORK, "report.fifo"))), daemon=True)
     reader.start()
     completed = run_bounded(["-q", "tea.txt", "report.fifo"])
     reader.join(20)
