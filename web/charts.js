@@ -76,15 +76,15 @@ function listingRows(listing, entries) {
 }
 
 // The listing that titles a key's entries: of two listings with one key
-// (every word, or only the most frequent), the second once the entries
-// fill the listing.
-function listingFor(key, entries) {
-  const listings = REPORT_FIELDS.listings.filter((listing) => listing.key === key);
-  const full = entries.length >= listings[0].size[1];
-  return full ? listings[listings.length - 1] : listings[0];
+// (every word, or only the most frequent), the one the report wrote.
+function listingFor(key, shownListing) {
+  const shown = REPORT_FIELDS.listings[shownListing];
+  return shown && shown.key === key ? shown : REPORT_FIELDS.listings.find((listing) => listing.key === key);
 }
 
-function showCharts(container, report) {
+// The charts of a report; wordListing is the index of the listing that
+// titles its words (reportJson in module_calls.js).
+function showCharts(container, report, wordListing) {
   const charts = [];
   const breakdown = REPORT_FIELDS.sections.find((section) => section.id === 'Characters');
   charts.push(barChart(sentenceCase(breakdown.title), sectionRows(breakdown, report), '--chart-1'));
@@ -92,7 +92,7 @@ function showCharts(container, report) {
   keys.forEach((key, index) => {
     const entries = report[key];
     if (!Array.isArray(entries) || entries.length === 0) return;
-    const listing = listingFor(key, entries);
+    const listing = listingFor(key, wordListing);
     const chart = barChart(sentenceCase(listing.title), listingRows(listing, entries), `--chart-${index + 2}`);
     chart.dataset.listing = key;
     charts.push(chart);

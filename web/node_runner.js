@@ -21,7 +21,7 @@ Module['onRuntimeInitialized'] = function () {
   }
   if (args.length === 3) {
     const fs = require('fs');
-    fs.writeFileSync(args[2], reportJson(Module, fs.readFileSync(args[1])));
+    fs.writeFileSync(args[2], reportJson(Module, fs.readFileSync(args[1])).json);
   }
   process.exitCode = 0;
 };

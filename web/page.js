@@ -69,7 +69,7 @@
       if (message.type === 'done') {
         const seconds = ((performance.now() - started) / 1000).toFixed(2);
         status.textContent = `${file.name} analysed in ${seconds} s.`;
-        showReport(file.name, message.report, message.json);
+        showReport(file.name, message);
         results.dataset.memory = String(message.memory);
         setState('done');
       } else {
@@ -95,14 +95,14 @@
     link.download = name;
   }
 
-  function showReport(name, reportBytes, json) {
+  function showReport(name, {report: reportBytes, json, wordListing}) {
     downloadUrls.forEach((url) => URL.revokeObjectURL(url));
     downloadUrls = [];
     downloadLink(downloadReport, `${name}.report.txt`, reportBytes, 'text/plain');
     downloadLink(downloadJson, `${name}.report.json`, json, 'application/json');
     const report = parseReport(json);
     showFigures($('figures'), report);
-    showCharts($('charts'), report);
+    showCharts($('charts'), report, wordListing);
     // The report holds the file's own bytes where it lists characters and
     // words; shown as UTF-8, downloaded as they are.
     reportView.textContent = new TextDecoder('utf-8').decode(reportBytes);

@@ -617,10 +617,6 @@ const REPORT_FIELDS = {
       "key": "top_characters",
       "title": "TOP 10 MOST FREQUENT CHARACTERS",
       "definition": "The ten most frequent visible bytes, best first, a tie going to the lower byte value; null when the text has no visible byte.",
-      "size": [
-        1,
-        10
-      ],
       "items": [
         {
           "key": "char",
@@ -653,10 +649,6 @@ const REPORT_FIELDS = {
       "key": "top_words",
       "title": "UNIQUE WORDS",
       "definition": "Every distinct word in order of first appearance when there are at most 20, otherwise the 20 most frequent as twenty selection passes find them, which lists words of equal count out of their first-seen order; null when the text has no word.",
-      "size": [
-        1,
-        20
-      ],
       "items": [
         {
           "key": "word",
@@ -677,10 +669,6 @@ const REPORT_FIELDS = {
       "key": "top_words",
       "title": "TOP 20 MOST FREQUENT UNIQUE WORDS",
       "definition": "",
-      "size": [
-        1,
-        20
-      ],
       "items": [
         {
           "key": "word",

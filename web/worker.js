@@ -4,9 +4,10 @@
 //
 // Message in: {name, blob}, the file's name and contents (a File or Blob).
 // Messages out: {type: 'progress', done, total} while the file is read,
-// then {type: 'done', report, json, memory} with the text report's bytes,
-// its JSON text and the module's memory in bytes, or {type: 'failed',
-// message}.
+// then {type: 'done', report, json, wordListing, memory} with the text
+// report's bytes, its JSON text, the listing that titles its words (as
+// reportJson gives it) and the module's memory in bytes, or {type:
+// 'failed', message}.
 'use strict';
 
 const RESULT_SUCCESS = 999;
@@ -47,7 +48,8 @@ async function analyse(name, blob) {
   }
   self.postMessage({type: 'progress', done: blob.size, total: blob.size});
   const report = FS.readFile(REPORT_PATH);
-  return {type: 'done', report, json: reportJson(module, report), memory: module.HEAP8.length};
+  const {json, wordListing} = reportJson(module, report);
+  return {type: 'done', report, json, wordListing, memory: module.HEAP8.length};
 }
 
 // A read for WORKERFS that takes the blob one window at a time instead of a

@@ -67,12 +67,28 @@ async function openSample() {
   assert.strictEqual(await analysisEnded(0), 'done', await page.evaluate("document.getElementById('error').textContent"));
 }
 
-async function pickFile(file) {
+// Puts the file into the file input, as picking it does, and returns the
+// number of analyses that had ended before.
+async function startPick(file) {
   const before = await runs();
   const {root} = await page.send('DOM.getDocument');
   const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#file-input'});
   await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
-  return analysisEnded(before);
+  return before;
+}
+
+async function pickFile(file) {
+  return analysisEnded(await startPick(file));
+}
+
+// A text of about 100 MB, the sample text over and over.
+function largeFile(folder, name) {
+  const sample = fs.readFileSync(path.join(ROOT, 'samples', 'sample.txt'));
+  const file = fs.openSync(path.join(folder, name), 'w');
+  const block = Buffer.concat(Array(1024).fill(sample));  // about 1 MB
+  for (let i = 0; i < 96; ++i) fs.writeSync(file, block);
+  fs.closeSync(file);
+  return path.join(folder, name);
 }
 
 // Clicks the link and returns the bytes and name of what it downloads.
@@ -135,15 +151,19 @@ async function jsonFigures(json) {
 async function expectShownAsNative(name, native) {
   assert.deepStrictEqual(await shownFigures(), await jsonFigures(native.json), `${name}: the figures shown`);
   const report = JSON.parse(native.json);
+  const reportLines = native.report.toString('latin1').toLowerCase().split('\n');
   // A chart for each listing the report has, a bar for each entry, each
   // entry's text and count in the words a screen reader reads.
   for (const [key, entries] of Object.entries(report).filter(([, value]) => Array.isArray(value))) {
     const chart = await page.evaluate(`(() => {
       const figure = document.querySelector('#charts figure[data-listing="${key}"]');
-      return figure && {bars: figure.querySelectorAll('rect').length, desc: figure.querySelector('desc').textContent};
+      return figure && {bars: figure.querySelectorAll('rect').length, desc: figure.querySelector('desc').textContent,
+                        caption: figure.querySelector('figcaption').textContent};
     })()`);
     assert.ok(chart, `${name}: a chart of ${key}`);
     assert.strictEqual(chart.bars, entries.length, `${name}: bars of ${key}`);
+    // Its caption is the title of the report's section of it.
+    assert.ok(reportLines.includes(`${chart.caption.toLowerCase()}:`), `${name}: the caption ${chart.caption}`);
     for (const entry of entries) {
       const counts = Object.values(entry).filter((value) => typeof value === 'number').map(String);
       assert.ok(counts.some((count) => chart.desc.includes(count)), `${name}: ${JSON.stringify(entry)} in ${chart.desc}`);
@@ -183,11 +203,15 @@ test('a picked file shows the native figures, and its downloads equal the native
   fs.writeFileSync(path.join(folder, odd), 'Text with a name beyond ASCII.\r\nAnd a CR LF.\r\n');
   fs.writeFileSync(path.join(folder, 'digits only.txt'), '12 34, 56.\n');
   fs.writeFileSync(path.join(folder, 'empty.txt'), '');
+  // Exactly as many distinct words as the word section lists, one a line:
+  // a full list under the title of every word, not of the most frequent.
+  const twenty = [...Array(20).keys()].map((k) => `word${String.fromCharCode(97 + k)}`);
+  fs.writeFileSync(path.join(folder, 'twenty words.txt'), `${[...twenty, ...twenty.slice(5)].join('\n')}\n`);
   // Random bytes: the listings hold bytes that are no UTF-8, which the
   // download keeps as they are; digits only and the empty file leave
   // sections and listings out.
   for (const name of ['RandomBytes-0.bin', 'EnglishLike-1.txt', 'NulsAndControlBytes-2.txt', 'BeyondTableCapacity-1.txt',
-    odd, 'digits only.txt', 'empty.txt']) {
+    odd, 'digits only.txt', 'empty.txt', 'twenty words.txt']) {
     assert.strictEqual(await pickFile(path.join(folder, name)), 'done', name);
     await expectShownAsNative(name, nativeReport(folder, name));
   }
@@ -207,17 +231,13 @@ test('a file the library cannot open shows its error line', async (t) => {
 test('a large file is read in slices, in bounded memory, with a progress bar', async (t) => {
   const folder = scratchFolder(t);
   const name = 'large.txt';
-  const sample = fs.readFileSync(path.join(ROOT, 'samples', 'sample.txt'));
-  const file = fs.openSync(path.join(folder, name), 'w');
-  const block = Buffer.concat(Array(1024).fill(sample));  // about 1 MB
-  for (let i = 0; i < 96; ++i) fs.writeSync(file, block);
-  fs.closeSync(file);
+  const file = largeFile(folder, name);
   // Every value the bar shows while the file is read.
   await page.evaluate(`window.progressSeen = new Set();
       window.progressTimer = setInterval(() => {
         if (document.getElementById('progress').offsetParent) progressSeen.add(document.getElementById('progress').value);
       }, 5); true`);
-  assert.strictEqual(await pickFile(path.join(folder, name)), 'done');
+  assert.strictEqual(await pickFile(file), 'done');
   const seen = await page.evaluate('clearInterval(progressTimer); [...progressSeen]');
   assert.ok(seen.some((value) => value > 0 && value < 100), `progress values seen: ${seen}`);
   // The module's memory stays far below the file's 96 MiB.
@@ -225,6 +245,43 @@ test('a large file is read in slices, in bounded memory, with a progress bar', a
   assert.ok(memory > 0 && memory <= 32 << 20, `module memory ${memory} bytes`);
   const {bytes} = await download('download-report');
   assert.ok(bytes.equals(nativeReport(folder, name).report), 'the report of a 96 MiB file');
+});
+
+test('Cancel stops an analysis, and the next one runs', async (t) => {
+  await openSample();
+  const folder = scratchFolder(t);
+  const before = await startPick(largeFile(folder, 'large.txt'));
+  await page.waitUntil("document.body.dataset.state === 'running'");
+  await page.click('#cancel');
+  assert.deepStrictEqual(await page.evaluate(`({state: document.body.dataset.state,
+      status: document.getElementById('status').textContent,
+      progress: getComputedStyle(document.getElementById('progress-row')).display})`),
+      {state: 'idle', status: 'Cancelled.', progress: 'none'});
+  // Nothing of the cancelled analysis arrives later.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.strictEqual(await runs(), before);
+  fs.writeFileSync(path.join(folder, 'small.txt'), 'A small text.\n');
+  assert.strictEqual(await pickFile(path.join(folder, 'small.txt')), 'done');
+  assert.strictEqual(await page.evaluate("document.getElementById('results').dataset.file"), 'small.txt');
+});
+
+test('a file dropped on the page is analysed', async (t) => {
+  await openSample();
+  const folder = scratchFolder(t);
+  const file = path.join(folder, 'dropped.txt');
+  fs.writeFileSync(file, 'Dropped, not picked.\n');
+  const {x, y} = await page.evaluate(`(() => {
+    const zone = document.getElementById('drop-zone');
+    zone.scrollIntoView({block: 'center'});
+    const box = zone.getBoundingClientRect();
+    return {x: box.left + 10, y: box.top + 10};
+  })()`);
+  const before = await runs();
+  const data = {items: [], files: [file], dragOperationsMask: 1};
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await page.send('Input.dispatchDragEvent', {type, x, y, data});
+  assert.strictEqual(await analysisEnded(before), 'done');
+  const native = nativeReport(folder, 'dropped.txt');
+  assert.strictEqual(await page.evaluate("document.getElementById('report').textContent"), native.report.toString('utf8'));
 });
 
 // Relative luminance and contrast ratio of CSS rgb() colours (WCAG 2).
