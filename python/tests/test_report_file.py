@@ -118,6 +118,44 @@ def test_a_link_stays_a_link(workdir, tea_report):
     assert leftovers(workdir) == [] and leftovers(workdir / "reports") == []
 
 
+def test_a_file_of_two_names_is_written_in_place(workdir, tea_report):
+    analyze("tea.txt", "first.report")
+    os.link("first.report", "second.report")
+    (workdir / "tea.txt").write_bytes(b"Milk.\n")
+    analyze("tea.txt", "first.report")
+    assert (workdir / "second.report").read_bytes() == (workdir / "first.report").read_bytes() != tea_report
+
+
+def test_the_report_is_written_aside_and_renamed(workdir, tea_report):
+    analyze("tea.txt", "r.report")
+    before = os.stat("r.report").st_ino
+    analyze("tea.txt", "r.report")
+    assert os.stat("r.report").st_ino != before
+    assert leftovers(workdir) == []
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root may write any file")
+def test_a_report_that_may_not_be_written_is_not_replaced(workdir, tea_report):
+    analyze("tea.txt", "r.report")
+    os.chmod("r.report", 0o444)
+    (workdir / "tea.txt").write_bytes(b"Milk.\n")
+    with pytest.raises(AnalysisPermissionError, match="^Error: Cannot create output file 'r.report'$"):
+        analyze("tea.txt", "r.report")
+    assert (workdir / "r.report").read_bytes() == tea_report
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root may write in any folder")
+def test_a_report_in_a_folder_closed_to_new_files_is_written_in_place(workdir, tea_report):
+    (workdir / "closed").mkdir()
+    (workdir / "closed" / "r.report").write_bytes(b"")
+    (workdir / "closed").chmod(0o500)
+    try:
+        analyze("tea.txt", "closed/r.report")
+        assert (workdir / "closed" / "r.report").read_bytes() == tea_report
+    finally:
+        (workdir / "closed").chmod(0o700)
+
+
 def test_the_report_is_made_from_the_text_not_read_back(workdir, tea_report):
     report = analyze("tea.txt", "/dev/null")
     assert report.text.encode() == tea_report

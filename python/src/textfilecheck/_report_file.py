@@ -5,15 +5,17 @@ command-line host does both.
 A regular file (or a name with no file yet) is written aside, into a new
 file in the same folder, and renamed over the name only once it is whole,
 so that an earlier report stays as it was if anything fails; an existing
-report keeps its mode. A device, a FIFO or a socket is written directly,
-and a name for the process's own standard output is written through
-sys.stdout, never opened a second time.
+report keeps its owner and mode. Devices, FIFOs, sockets, links, files of
+several names, files that may not be written and files in a folder where
+no new file can be made are written in place; a name for the process's own
+standard output is written through sys.stdout, never opened a second time.
 """
 from __future__ import annotations
 
 import os
 import secrets
 import stat
+import string
 import sys
 from typing import Any, Optional
 
@@ -83,16 +85,24 @@ def write_report(path: bytes, text: bytes, given: Any) -> None:
     if is_standard_output(path):
         _write_to_standard_output(path, text, given)
         return
+    if _can_replace_by_rename(path) and _write_aside(path, text, given):
+        return
+    _write_in_place(path, text, given)
+
+
+def _can_replace_by_rename(path: bytes) -> bool:
+    """Whether a new file may take path's place: there is none yet, or a
+    regular file that may be written and has no other name. A rename would
+    put a file in place of a link, and a file with other names would keep
+    its old contents under them; a file that may not be written is left to
+    the opening, which says so."""
     try:
-        status: Optional[os.stat_result] = os.stat(path)
+        status = os.lstat(path)
     except FileNotFoundError:
-        status = None
-    except OSError as error:
-        raise analysis_error(format_line("create_report", path), error.errno, given) from None
-    if status is not None and not stat.S_ISREG(status.st_mode):
-        _write_directly(path, text, given)
-    else:
-        _write_aside(path, text, status, given)
+        return True
+    except OSError:
+        return False
+    return stat.S_ISREG(status.st_mode) and status.st_nlink == 1 and os.access(path, os.W_OK)
 
 
 def _write_all(descriptor: int, text: bytes) -> None:
@@ -110,9 +120,11 @@ def _write_to_standard_output(path: bytes, text: bytes, given: Any) -> None:
         raise analysis_error(format_line("write_report", path), error.errno, given) from None
 
 
-def _write_directly(path: bytes, text: bytes, given: Any) -> None:
+def _write_in_place(path: bytes, text: bytes, given: Any) -> None:
+    """Creates or empties path and writes text into it, as the library's
+    fopen(path, "w") would (mode 0666 less the umask for a new file)."""
     try:
-        descriptor = os.open(path, _OPEN_FLAGS | os.O_TRUNC)
+        descriptor = os.open(path, _OPEN_FLAGS | os.O_CREAT | os.O_TRUNC, 0o666)
     except OSError as error:
         raise analysis_error(format_line("create_report", path), error.errno, given) from None
     try:
@@ -123,34 +135,40 @@ def _write_directly(path: bytes, text: bytes, given: Any) -> None:
         os.close(descriptor)
 
 
-def _write_aside(path: bytes, text: bytes, status: Optional[os.stat_result], given: Any) -> None:
-    # A link stays a link: what it points to is replaced.
-    target = os.path.realpath(path) if os.path.islink(path) else path
-    folder = os.path.dirname(target) or b"."
+_NAME_CHARACTERS = string.ascii_letters + string.digits
+
+
+def _write_aside(path: bytes, text: bytes, given: Any) -> bool:
+    """Writes text into a new file beside path, with path's owner and mode
+    when there is one, and renames it over path. False when no file can be
+    made there: path is then written in place."""
+    folder = os.path.dirname(path)
     temporary: Optional[bytes] = None
     descriptor = -1
     try:
         while descriptor < 0:
-            temporary = os.path.join(folder, b".textfilecheck-" + secrets.token_hex(8).encode() + b".tmp")
+            # The name is chosen before the file is made, so that however
+            # the call ends, the file it made is known and removed.
+            suffix = "".join(secrets.choice(_NAME_CHARACTERS) for _ in range(6))
+            temporary = os.path.join(folder, b".textfilecheck-" + suffix.encode())
             try:
-                # Mode 0666 less the umask, as the library's fopen creates a
-                # report.
+                # 0666 less the umask, as a new report gets it.
                 descriptor = os.open(temporary, _OPEN_FLAGS | os.O_CREAT | os.O_EXCL, 0o666)
             except FileExistsError:
                 temporary = None  # another's file: tried again under a new name
-            except OSError as error:
+            except OSError:
                 temporary = None
-                raise analysis_error(format_line("create_report", path), error.errno, given) from None
+                return False
         try:
-            if status is not None:
-                os.fchmod(descriptor, stat.S_IMODE(status.st_mode))
+            _take_owner_and_mode(descriptor, path)
             _write_all(descriptor, text)
             closing, descriptor = descriptor, -1
             os.close(closing)
-            os.replace(temporary, target)
+            os.replace(temporary, path)
         except OSError as error:
             raise analysis_error(format_line("write_report", path), error.errno, given) from None
         temporary = None
+        return True
     finally:
         if descriptor >= 0:
             os.close(descriptor)
@@ -159,3 +177,18 @@ def _write_aside(path: bytes, text: bytes, status: Optional[os.stat_result], giv
                 os.remove(temporary)
             except OSError:
                 pass
+
+
+def _take_owner_and_mode(descriptor: int, path: bytes) -> None:
+    """Gives the new file the owner and mode of the file at path, if any."""
+    try:
+        old = os.stat(path)
+    except FileNotFoundError:
+        return
+    # The owner first: a change of owner clears the set-user-ID bits.
+    if (old.st_uid, old.st_gid) != (os.geteuid(), os.getegid()):
+        try:
+            os.fchown(descriptor, old.st_uid, old.st_gid)
+        except OSError:
+            pass  # only root may give files away
+    os.fchmod(descriptor, stat.S_IMODE(old.st_mode))
