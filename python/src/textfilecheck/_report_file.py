@@ -15,7 +15,6 @@ from __future__ import annotations
 import os
 import secrets
 import stat
-import string
 import sys
 from typing import Any, Optional
 
@@ -135,9 +134,6 @@ def _write_in_place(path: bytes, text: bytes, given: Any) -> None:
         os.close(descriptor)
 
 
-_NAME_CHARACTERS = string.ascii_letters + string.digits
-
-
 def _write_aside(path: bytes, text: bytes, given: Any) -> bool:
     """Writes text into a new file beside path, with path's owner and mode
     when there is one, and renames it over path. False when no file can be
@@ -149,8 +145,7 @@ def _write_aside(path: bytes, text: bytes, given: Any) -> bool:
         while descriptor < 0:
             # The name is chosen before the file is made, so that however
             # the call ends, the file it made is known and removed.
-            suffix = "".join(secrets.choice(_NAME_CHARACTERS) for _ in range(6))
-            temporary = os.path.join(folder, b".textfilecheck-" + suffix.encode())
+            temporary = os.path.join(folder, b".textfilecheck-" + secrets.token_hex(3).encode())
             try:
                 # 0666 less the umask, as a new report gets it.
                 descriptor = os.open(temporary, _OPEN_FLAGS | os.O_CREAT | os.O_EXCL, 0o666)
