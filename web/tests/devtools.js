@@ -62,7 +62,11 @@ class Browser {
 
   static launch() {
     const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'textfilecheck-chromium-'));
+    // File names beyond ASCII reach the page only under a UTF-8 locale,
+    // which a bare environment (as CI may run in) does not give.
+    const env = {...process.env, LC_ALL: 'C.UTF-8'};
     const child = spawn(CHROMIUM, chromiumArguments(userDataDir), {
+      env,
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     });
     return new Browser(child, userDataDir);
