@@ -84,6 +84,25 @@ def test_name_reaches_the_file_system_as_its_bytes(workdir, tea_report, name, ki
     assert os.fsencode(report.input_path) == name
 
 
+# Texts that take each way of the report: no letters, no words, more than
+# twenty words, words that are not UTF-8, every byte value.
+FIGURE_TEXTS = {
+    "empty": b"",
+    "digits only": b"123 456\n\n789\n",
+    "punctuation only": b"... ,,, !!! ???\n",
+    "top twenty": b" ".join(b"word%d" % (index % 37) for index in range(500)) + b"\n",
+    "not UTF-8": b"caf\xe9 na\xefve \xff\xfe words\n",
+    "every byte": bytes(range(256)) * 3,
+}
+
+
+@pytest.mark.parametrize("name", FIGURE_TEXTS, ids=list(FIGURE_TEXTS))
+def test_the_figures_are_those_the_text_shows(workdir, name):
+    (workdir / "input.txt").write_bytes(FIGURE_TEXTS[name])
+    report = analyze("input.txt")
+    assert report == parse_report(report.text)
+
+
 def test_vowels_without_consonants(workdir):
     # The ratio divides by no consonant at all; the library prints 0.000.
     (workdir / "vowels.txt").write_bytes(b"Aie oui.\n")
