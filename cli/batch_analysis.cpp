@@ -25,13 +25,12 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "command.h"
 #include "console_redirect.h"
 #include "host_messages.h"
+#include "platform/thread_start.h"
 #include "report_data.h"
 #include "report_target.h"
 #include "terminal_progress.h"
@@ -53,8 +52,8 @@ struct Task {
 // What each analysis writes, the same for every task.
 struct BatchSettings {
     Analysis analyse;
-    bool json;                 // reports as JSON, made from the text report
-    bool summary;              // a row for the summary
+    bool json;     // reports as JSON, made from the text report
+    bool summary;  // a row for the summary
     textfilecheck::SummaryFormat summaryFormat;
 };
 
@@ -106,8 +105,8 @@ bool Analyse(const Task& task, const BatchSettings& settings, const NativeString
         if (settings.summary) row = FailedRow(task, settings, "no temporary file for its report");
         return false;
     }
-    const bool analysed =
-        settings.analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(written).c_str()) == TEXTFILECHECK_RESULT_SUCCESS;
+    const bool analysed = settings.analyse(ToLibraryPath(task.input).c_str(), ToLibraryPath(written).c_str()) ==
+                          TEXTFILECHECK_RESULT_SUCCESS;
     if (!analysed) {
         const std::string reason = FailureReason(task.input, toScratch ? NativeString() : task.report);
         if (!reason.empty()) PrintHostMessage(reason);
@@ -152,6 +151,24 @@ void RunTasks(const std::vector<Task>& tasks, const BatchSettings& settings, Pat
         }
         progress.changed.notify_one();
     }
+}
+
+// The stack of a batch thread: a library call takes at most 16 KiB of it,
+// the host's own work around it a few more. Threads of the default size
+// (8 MiB of address space each) fail to start under a limit on the
+// process's memory, where these do not.
+constexpr std::size_t BATCH_THREAD_STACK_BYTES = 256 * 1024;
+
+struct BatchWork {
+    const std::vector<Task>* tasks;
+    const BatchSettings* settings;
+    PathRenames* renames;
+    BatchProgress* progress;
+};
+
+void RunBatchWork(void* argument) {
+    const BatchWork& work = *static_cast<const BatchWork*>(argument);
+    RunTasks(*work.tasks, *work.settings, *work.renames, *work.progress);
 }
 
 // Writes the lines of the finished inputs in input order, as they become
@@ -205,8 +222,8 @@ void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder, const
         if (folderKnown && name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
             IdentifyFile(FolderOf(task.input), inputFolder) && inputFolder == folderId) {
-            Refuse(task, Quoted(task.input) + ": is a report in the output directory " + Quoted(folder) +
-                             "; not analysed");
+            Refuse(task,
+                   Quoted(task.input) + ": is a report in the output directory " + Quoted(folder) + "; not analysed");
             continue;
         }
         FileId input{};
@@ -304,9 +321,9 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
     }
     if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
 
-    const BatchSettings settings{analyse, options.format == ReportFormat::JSON, options.summaryGiven,
-                                 textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(),
-                                                                ToDisplay(options.summary).size())};
+    const BatchSettings settings{
+        analyse, options.format == ReportFormat::JSON, options.summaryGiven,
+        textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size())};
     BatchProgress progress(tasks.size());
     PathRenames renames;
     int writeError = 0;
@@ -321,18 +338,16 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         // goes to standard error.
         int output = redirect.SavedOutput() >= 0 ? redirect.SavedOutput() : STANDARD_OUTPUT;
         if (summaryToOutput) output = STANDARD_ERROR;
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < threadCount; ++i) {
-            try {
-                threads.emplace_back(RunTasks, std::cref(tasks), std::cref(settings), std::ref(renames),
-                                     std::ref(progress));
-            } catch (const std::system_error&) {
-                break;  // the threads that did start take all the tasks
-            }
-        }
-        if (threads.empty()) RunTasks(tasks, settings, renames, progress);
+        BatchWork work{&tasks, &settings, &renames, &progress};
+        std::vector<textfilecheck::StartedThread> threads(threadCount);
+        std::size_t started = 0;
+        // The threads that did start take all the tasks.
+        while (started < threadCount &&
+               textfilecheck::StartThread(threads[started], RunBatchWork, &work, BATCH_THREAD_STACK_BYTES, nullptr))
+            ++started;
+        if (started == 0) RunTasks(tasks, settings, renames, progress);
         writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
-        for (std::thread& thread : threads) thread.join();
+        for (std::size_t thread = 0; thread < started; ++thread) textfilecheck::JoinThread(threads[thread]);
     }
     if (terminal >= 0) CloseDescriptor(terminal);
     if (writeError != 0) {

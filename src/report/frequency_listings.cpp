@@ -113,6 +113,12 @@ void FillFrequencyListings(const TextStatistics& stats, const DerivedMetrics& me
     FillWords(stats, figures, workspace);
 }
 
+void FillReportFigures(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace) {
+    const DerivedMetrics metrics = ComputeDerivedMetrics(stats);
+    FillLabelledFigures(stats, metrics, figures);
+    FillFrequencyListings(stats, metrics, figures, workspace);
+}
+
 void WriteFrequencyListings(std::FILE* output, const ReportFigures& figures) {
     WriteTopCharacters(output, figures);
     WriteWords(output, figures);

@@ -26,6 +26,11 @@ struct ListingWorkspace {
 void FillFrequencyListings(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures,
                            ListingWorkspace& workspace);
 
+// The figures of a filled record, exactly as the report prints them: the
+// labelled ones (FillLabelledFigures) and the listings. The word listing's
+// selection works in the workspace's copy of the word table.
+void FillReportFigures(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace);
+
 // Writes the top-characters section when it has entries and the word
 // section when the text has words.
 void WriteFrequencyListings(std::FILE* output, const ReportFigures& figures);

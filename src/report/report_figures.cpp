@@ -4,7 +4,6 @@
 
 #include "report/decimal_text.h"
 #include "report/derived_metrics.h"
-#include "report/frequency_listings.h"
 
 namespace textfilecheck {
 
@@ -66,8 +65,7 @@ bool SectionIsShown(SectionShown shown, const DerivedMetrics& metrics) {
 
 const char* ReadingLevelName(ReadingLevel level) { return READING_LEVELS[static_cast<int>(level)].name; }
 
-void FillReportFigures(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace) {
-    const DerivedMetrics metrics = ComputeDerivedMetrics(stats);
+void FillLabelledFigures(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures) {
     for (int section = 0; section < SECTION_COUNT; ++section)
         figures.sectionShown[section] = SectionIsShown(REPORT_SECTIONS[section].shown, metrics);
     for (int i = 0; i < FIELD_COUNT; ++i) {
@@ -84,7 +82,6 @@ void FillReportFigures(const TextStatistics& stats, ReportFigures& figures, List
         case FieldKind::Text: CopyText(figure, ReadingLevelName(ClassifyReadingLevel(value.fraction))); break;
         }
     }
-    FillFrequencyListings(stats, metrics, figures, workspace);
 }
 
 }  // namespace textfilecheck

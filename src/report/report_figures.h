@@ -46,11 +46,12 @@ struct ReportFigures {
     WordFigure words[TOP_WORDS_SHOWN];
 };
 
-struct ListingWorkspace;
+struct DerivedMetrics;
 
-// The figures of a filled record, exactly as the report prints them. The
-// word listing's selection works in the workspace's copy of the word table.
-void FillReportFigures(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace);
+// The labelled figures of a filled record and which sections are shown,
+// exactly as the report prints them, from the record and its metrics; the
+// listings are FillFrequencyListings' (FillReportFigures does both).
+void FillLabelledFigures(const TextStatistics& stats, const DerivedMetrics& metrics, ReportFigures& figures);
 
 // The text of one figure; empty when the report leaves it out.
 inline const char* FigureValue(const ReportFigures& figures, FieldId id) {
