@@ -117,8 +117,12 @@ TEST(ScannerTable, HoldsTheTargetsVectorRecords) {
     EXPECT_STREQ(list.back()->name, "neon");
 #endif
 #if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
-    if (ProcessorRunsAvx2()) {
+    if (ProcessorRunsAvx2() && !ProcessorRunsAvx512()) {
         EXPECT_STREQ(list.back()->name, "avx2");
+    }
+    if (ProcessorRunsAvx512()) {
+        EXPECT_STREQ(list.back()->name, "avx512");
+        EXPECT_STREQ(list[list.size() - 2]->name, "avx2");
     }
 #endif
     EXPECT_EQ(&ScannerForThisProcessor(), list.back());

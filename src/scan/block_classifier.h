@@ -43,6 +43,10 @@ void ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMask
 #if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
+// Call it only where ProcessorRunsAvx512().
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+void ClassifyBlockAvx512(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+#endif
 #if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
 void ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif

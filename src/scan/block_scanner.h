@@ -35,6 +35,12 @@ std::size_t ScanBlockAvx2(const unsigned char* bytes, std::size_t length, bool l
                           BlockScratch& scratch, ScanCounts& counts, const WordSink& sink, BytePairCounts* pairs);
 #endif
 
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+// The same built for AVX-512; call it only where ProcessorRunsAvx512().
+std::size_t ScanBlockAvx512(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,
+                            BlockScratch& scratch, ScanCounts& counts, const WordSink& sink, BytePairCounts* pairs);
+#endif
+
 }  // namespace textfilecheck
 
 #endif

@@ -16,6 +16,8 @@
 // library as a whole stays at the baseline.
 #if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define TEXTFILECHECK_HAS_AVX2_SCANNER 1
+// AVX-512 likewise, beside AVX2, whose word batches it shares.
+#define TEXTFILECHECK_HAS_AVX512_SCANNER 1
 #endif
 #endif
 
@@ -37,6 +39,12 @@ namespace textfilecheck {
 // BMI2, which the AVX2 block scan uses beside it: every processor made with
 // AVX2 has them, but a virtual machine may offer one without the others.
 bool ProcessorRunsAvx2();
+#endif
+
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+// Whether the processor runs the AVX2 scanner and has AVX-512 with its
+// byte (BW) and 256-bit (VL) instructions, which the AVX-512 scanner uses.
+bool ProcessorRunsAvx512();
 #endif
 
 }  // namespace textfilecheck

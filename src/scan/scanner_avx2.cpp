@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 
+#include "scan/batch_vectors.h"
 #include "scan/block_scan_body.h"
 #include "scan/block_scanner.h"
 #include "scan/nibble_classes.h"
@@ -70,28 +71,6 @@ TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_
     }
 }
 
-namespace {
-
-// For each length a plain word can have, the bytes of its 32 that its
-// stored text keeps: ones for the first min(length, MAX_WORD_LENGTH).
-struct alignas(32) KeepVector {
-    unsigned char bytes[32];
-};
-
-constexpr std::array<KeepVector, BITS_FROM_WIDTH> MakeKeepVectors() {
-    std::array<KeepVector, BITS_FROM_WIDTH> vectors{};
-    for (std::size_t length = 0; length < BITS_FROM_WIDTH; ++length)
-        for (std::size_t byte = 0; byte < std::min(length, static_cast<std::size_t>(MAX_WORD_LENGTH)); ++byte)
-            vectors[length].bytes[byte] = 0xFF;
-    return vectors;
-}
-
-constexpr auto KEEP_VECTORS = MakeKeepVectors();
-
-// The compiler's own vector of 32 bytes, which the scan built for AVX2
-// keeps in one register.
-using TextVector = std::uint64_t __attribute__((vector_size(32)));
-
 // CountBatch for the scan built for AVX2, where a batched word and a listed
 // text are each one 32-byte vector (their stored texts in the first
 // STORED_TEXT_SIZE bytes): one load, one exclusive or and one test compare
@@ -116,30 +95,6 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
         if (CountComparedAtFirstEntry(listed, entry, wordCounts, same)) CountBatchedWordPastFirstEntry(*word, sink);
     }
 }
-
-// TextsAsWords for the scan built for AVX2: the text as one 32-byte vector,
-// laid out as a BatchedWord, cut with one load, one or, one and and one
-// store, where the words take three of each and the three masks' address,
-// and counted by CountBatchAvx2.
-struct TextsAsVectors {
-    static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
-        static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
-        static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");
-        constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
-        TextVector raw;
-        std::memcpy(&raw, word, sizeof raw);
-        TextVector keep;
-        std::memcpy(&keep, KEEP_VECTORS[length].bytes, sizeof keep);
-        const TextVector stored = (raw | LOWER_CASE_BITS) & keep;
-        std::memcpy(&into, &stored, sizeof into);
-    }
-    static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
-                                                const WordSink& sink) {
-        CountBatchAvx2(begin, end, sink);
-    }
-};
-
-}  // namespace
 
 // The block scan built for the processors that have AVX2 (and with them the
 // bit instructions popcnt, tzcnt, blsr and the shifts of BMI2): the scanner

@@ -17,6 +17,9 @@ constexpr Scanner SCANNERS[] = {
 #if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
     {"avx2", ProcessorRunsAvx2, ClassifyBlockAvx2, ScanBlockAvx2},
 #endif
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+    {"avx512", ProcessorRunsAvx512, ClassifyBlockAvx512, ScanBlockAvx512},
+#endif
 #if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
     {"neon", Always, ClassifyBlockNeon, ScanBlockPortable},
 #endif

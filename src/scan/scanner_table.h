@@ -14,13 +14,13 @@
 namespace textfilecheck {
 
 struct Scanner {
-    const char* name;    // "portable", "sse2", "avx2", "neon" or "simd128"
+    const char* name;    // "portable", "sse2", "avx2", "avx512", "neon" or "simd128"
     bool (*runsHere)();  // whether this processor has the instructions the record needs
     BlockClassifier classify;
     BlockScanner scanBlock;
 };
 
-constexpr std::size_t MAX_SCANNERS = 4;
+constexpr std::size_t MAX_SCANNERS = 5;
 
 // Every record of this build that this processor can run, the portable one
 // first, the fastest last; returns how many were written to list. Asks the
