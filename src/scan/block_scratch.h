@@ -28,9 +28,16 @@ struct alignas(32) BatchedWord {
     std::uint32_t last;
     std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
 };
+// The AVX-512 block scan lists a batch's run starts and ends from their
+// masks, 32 at a time: the ends of the batch's groups and of the two behind
+// them, where its last runs may end, and room for one more list of 32.
+constexpr std::size_t BATCH_START_ROOM = WORD_BATCH_SIZE + 32;
+constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * (GROUP_BYTES / 2) + 32;
 struct WordBatch {
     BatchedWord words[WORD_BATCH_SIZE];
     std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
+    std::uint16_t runStarts[BATCH_START_ROOM];
+    std::uint16_t runEnds[BATCH_END_ROOM];
 };
 
 struct BlockScratch {

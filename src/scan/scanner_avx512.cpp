@@ -22,7 +22,7 @@
 #include "scan/block_scanner.h"
 #include "scan/nibble_classes.h"
 
-#define TEXTFILECHECK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,popcnt,bmi,bmi2")))
+#define TEXTFILECHECK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
 
 namespace textfilecheck {
 
@@ -61,17 +61,85 @@ TEXTFILECHECK_AVX512 void ClassifyBlockAvx512(const unsigned char* bytes, std::s
     }
 }
 
+namespace {
+
+// The positions of the set bits of mask, each plus base, written to list
+// from *count on as 16-bit values; *count grows by their number. Writes 32
+// entries a step, whether or not there are that many.
+TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListPositions(std::uint64_t mask, std::size_t base,
+                                                                              std::uint16_t* list,
+                                                                              std::size_t* count) {
+    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    for (unsigned half = 0; half < 2; ++half) {
+        const auto bits = static_cast<std::uint32_t>(mask >> (32 * half));
+        const __m512i positions =
+            _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base + 32 * half)));
+        _mm512_storeu_si512(list + *count, _mm512_maskz_compress_epi16(bits, positions));
+        *count += static_cast<std::size_t>(_mm_popcnt_u32(bits));
+    }
+}
+
+// TextsAsVectors with the plain batches cut from lists: a batch's run
+// starts and run ends are listed from their masks with vpcompressw, and
+// the i-th end is the end of the i-th run, so that a word's length is one
+// subtraction, where the window of end bits takes a load, a shift and a bit
+// search per word.
+struct TextsFromRunLists : TextsAsVectors {
+    static constexpr bool CUTS_PLAIN_BATCHES = true;
+
+    // CutBatch<TEXTS, false> for groups first to stop - 1 of a batch with
+    // no "other" byte: the ends come from groups first to stop + 1, as a run
+    // is at most a piece long, and those up to the batch's first start end
+    // runs of the batches before.
+    // Out of line, once a batch: the scan's templates, built for no target
+    // of their own, take no AVX-512 code inlined.
+    static TEXTFILECHECK_AVX512 __attribute__((noinline)) void CutPlainBatch(
+        const unsigned char* bytes, BlockScratch& scratch, std::size_t first, std::size_t stop, std::uint64_t kept,
+        BatchedWord*& batched, std::uint16_t*& asideEnd) {
+        static_assert(2 * GROUP_BYTES > MAX_PIECE_LENGTH, "a run ends at most two groups behind its start's group");
+        std::uint16_t* const starts = scratch.batch.runStarts;
+        std::uint16_t* const ends = scratch.batch.runEnds;
+        std::size_t runs = 0;
+        for (std::size_t group = first; group != stop; ++group) {
+            ListPositions(scratch.startBits[group] & kept, group * GROUP_BYTES, starts, &runs);
+            kept = ~std::uint64_t{0};
+        }
+        if (runs == 0) return;
+        const std::size_t firstStart = starts[0];
+        std::size_t ended = 0;
+        for (std::size_t group = firstStart / GROUP_BYTES; group <= stop + 1; ++group) {
+            const std::uint64_t after =
+                group == firstStart / GROUP_BYTES ? ~LowBits(firstStart % GROUP_BYTES + 1) : ~std::uint64_t{0};
+            ListPositions(scratch.endBits[group] & after, group * GROUP_BYTES, ends, &ended);
+        }
+        unsigned char* const seenLengths = scratch.seenLengths;
+        for (std::size_t run = 0; run < runs; ++run) {
+            const std::size_t start = starts[run];
+            const std::size_t length = ends[run] - start;
+            if (length >= LONG_RUN) {
+                *asideEnd++ = static_cast<std::uint16_t>(start);
+                continue;
+            }
+            seenLengths[length] = 1;
+            Cut(bytes + start, length, *batched++);
+        }
+    }
+};
+
+}  // namespace
+
 // The block scan built for AVX-512 and the bit instructions beside it; the
 // scanner table picks it only where ProcessorRunsAvx512().
 TEXTFILECHECK_AVX512 std::size_t ScanBlockAvx512(const unsigned char* bytes, std::size_t length, bool last,
                                                  BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                  const WordSink& sink, BytePairCounts* pairs) {
-    return ScanBlockBody<TextsAsVectors>(bytes, length, last, classify, scratch, counts, sink, pairs);
+    return ScanBlockBody<TextsFromRunLists>(bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 
 bool ProcessorRunsAvx512() {
     return ProcessorRunsAvx2() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-           __builtin_cpu_supports("avx512vl") != 0;
+           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512vbmi2") != 0;
 }
 
 }  // namespace textfilecheck

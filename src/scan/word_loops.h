@@ -156,6 +156,9 @@ TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord
 // How the batches cut a plain word's stored text from the block and count
 // it through the list: this portable way in three words, or TextsAsVectors.
 struct TextsAsWords {
+    // Whether the way has a CutPlainBatch of its own for the batches without
+    // an "other" byte, in place of CutBatch<TEXTS, false>.
+    static constexpr bool CUTS_PLAIN_BATCHES = false;
     // The stored text of the plain word of length bytes at word, into into.
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
         const StoredText stored = PlainWordText(word, length);
@@ -218,6 +221,8 @@ TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScra
         std::uint16_t* asideEnd = scratch.batch.aside;
         if (HoldsOthers(scratch, group, stop))
             CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        else if constexpr (TEXTS::CUTS_PLAIN_BATCHES)
+            TEXTS::CutPlainBatch(bytes, scratch, group, stop, kept, batched, asideEnd);
         else CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
         group = stop;
         kept = ~std::uint64_t{0};
