@@ -12,8 +12,8 @@
 
 #include "scan/bit_helpers.h"
 #include "scan/block_scratch.h"
-#include "scan/piece_reader.h"
 #include "scan/instruction_sets.h"
+#include "scan/piece_reader.h"
 #include "scan/stored_text.h"
 #include "scan/word_loops.h"
 #include "scan/word_sink.h"

@@ -67,14 +67,12 @@ namespace {
 // from *count on as 16-bit values; *count grows by their number. Writes 32
 // entries a step, whether or not there are that many.
 TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListPositions(std::uint64_t mask, std::size_t base,
-                                                                              std::uint16_t* list,
-                                                                              std::size_t* count) {
-    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
-                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+                                                                              std::uint16_t* list, std::size_t* count) {
+    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                           12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     for (unsigned half = 0; half < 2; ++half) {
         const auto bits = static_cast<std::uint32_t>(mask >> (32 * half));
-        const __m512i positions =
-            _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base + 32 * half)));
+        const __m512i positions = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base + 32 * half)));
         _mm512_storeu_si512(list + *count, _mm512_maskz_compress_epi16(bits, positions));
         *count += static_cast<std::size_t>(_mm_popcnt_u32(bits));
     }
@@ -94,9 +92,11 @@ struct TextsFromRunLists : TextsAsVectors {
     // runs of the batches before.
     // Out of line, once a batch: the scan's templates, built for no target
     // of their own, take no AVX-512 code inlined.
-    static TEXTFILECHECK_AVX512 __attribute__((noinline)) void CutPlainBatch(
-        const unsigned char* bytes, BlockScratch& scratch, std::size_t first, std::size_t stop, std::uint64_t kept,
-        BatchedWord*& batched, std::uint16_t*& asideEnd) {
+    static TEXTFILECHECK_AVX512 __attribute__((noinline)) void CutPlainBatch(const unsigned char* bytes,
+                                                                             BlockScratch& scratch, std::size_t first,
+                                                                             std::size_t stop, std::uint64_t kept,
+                                                                             BatchedWord*& batched,
+                                                                             std::uint16_t*& asideEnd) {
         static_assert(2 * GROUP_BYTES > MAX_PIECE_LENGTH, "a run ends at most two groups behind its start's group");
         std::uint16_t* const starts = scratch.batch.runStarts;
         std::uint16_t* const ends = scratch.batch.runEnds;
