@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""JSON reports of whole analyses: the library writes the text report, the
-table-driven reader reads it back and the JSON writer writes it out. Each
-JSON must validate against the JSON Schema and hold every figure and every
-listed character and word of the text report with the same digits, read
-here from the text by a parser of this test's own.
+"""JSON reports of whole analyses: the host's --format=json, which has the
+library write the text report and reads it back with the table-driven
+reader. Each JSON must validate against the JSON Schema and hold every
+figure and every listed character and word of the text report of the same
+input with the same digits, read here from the text by a parser of this
+test's own.
 
-Usage: report_json_test.py PROGRAM REPORT_TO_JSON SCHEMA MAKE_TEXT
+Usage: report_json_test.py PROGRAM SCHEMA MAKE_TEXT
 """
 import json
 import os
@@ -17,7 +18,7 @@ import tempfile
 
 import jsonschema
 
-PROGRAM, TO_JSON, SCHEMA, MAKE_TEXT = sys.argv[1:5]
+PROGRAM, SCHEMA, MAKE_TEXT = sys.argv[1:4]
 with open(SCHEMA, encoding="utf-8") as f:
     VALIDATOR = jsonschema.Draft202012Validator(json.load(f))
 jsonschema.Draft202012Validator.check_schema(VALIDATOR.schema)
@@ -62,7 +63,7 @@ def check(name, data, work):
         f.write(data)
     subprocess.run([PROGRAM, "-q", source, report], check=True)
     text = open(report, "rb").read()
-    out = subprocess.run([TO_JSON, report], check=True, stdout=subprocess.PIPE).stdout
+    out = subprocess.run([PROGRAM, "-q", "--format=json", source, "-"], check=True, stdout=subprocess.PIPE).stdout
     assert out.endswith(b"\n") and out.count(b"\n") == 1, f"{name}: not one line"
     exact = json.loads(out, parse_float=str, parse_int=str)
     VALIDATOR.validate(json.loads(out))
