@@ -220,9 +220,22 @@ bool CanReplaceByRename(const NativeString& path) {
     return state.kind == FileKind::REGULAR && ProbeWritable(path) == 0;
 }
 
+namespace {
+
+// Makes a new empty file of a name of its own in folder and puts the name in
+// name; false when it cannot. GetTempFileNameW takes a folder of at most
+// MAX_PATH - 14 characters (room for "\\tfcXXXX.tmp") and writes the name
+// into MAX_PATH + 1 of them; a longer folder is refused here, as Wine writes
+// such a name past the buffer.
+bool TemporaryFileIn(const NativeString& folder, wchar_t (&name)[MAX_PATH + 1]) {
+    return folder.size() <= MAX_PATH - 14 && GetTempFileNameW(folder.c_str(), L"tfc", 0, name) != 0;
+}
+
+}  // namespace
+
 NativeString MakeTemporaryFileBeside(const NativeString& path) {
     wchar_t name[MAX_PATH + 1];
-    if (GetTempFileNameW(FolderOf(path).c_str(), L"tfc", 0, name) == 0) return NativeString();
+    if (!TemporaryFileIn(FolderOf(path), name)) return NativeString();
     if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
         return NativeString();
@@ -322,7 +335,7 @@ NativeString MakeTemporaryFile(int& error) {
     if (folder.empty()) return NativeString();
     wchar_t name[MAX_PATH + 1];
     error = EACCES;
-    if (GetTempFileNameW(folder.c_str(), L"tfc", 0, name) == 0) return NativeString();
+    if (!TemporaryFileIn(folder, name)) return NativeString();
     if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
         error = ENAMETOOLONG;
