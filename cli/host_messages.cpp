@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "command.h"
 #include "existing_report.h"
@@ -11,9 +12,13 @@ namespace textfilecheck_cli {
 
 namespace {
 
+std::string PathTooLong() {
+    return "path is longer than " + std::to_string(LIBRARY_PATH_LIMIT) + " " + LIBRARY_PATH_UNITS;
+}
+
 // The reason a path cannot be read as an input, or "".
 std::string InputProblem(const NativeString& path) {
-    if (LibraryPathBytes(path) > LIBRARY_PATH_LIMIT) return "path is longer than 199 bytes";
+    if (LibraryPathLength(path) > LIBRARY_PATH_LIMIT) return PathTooLong();
     const FileState state = InspectFile(path);
     if (state.kind == FileKind::MISSING) return ErrorText(state.error != 0 ? state.error : ENOENT);
     if (state.kind == FileKind::DIRECTORY) return "Is a directory";
@@ -23,7 +28,7 @@ std::string InputProblem(const NativeString& path) {
 
 // The reason a report cannot be written at path, or "".
 std::string ReportProblem(const NativeString& path, const NativeString& input) {
-    if (LibraryPathBytes(path) > LIBRARY_PATH_LIMIT) return "path is longer than 199 bytes";
+    if (LibraryPathLength(path) > LIBRARY_PATH_LIMIT) return PathTooLong();
     const FileState state = InspectFile(path);
     if (state.kind == FileKind::DIRECTORY) return "Is a directory";
     if (state.kind == FileKind::MISSING) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "textfilecheck/textfilecheck.h"
+
 namespace textfilecheck_cli {
 
 #ifdef _WIN32
@@ -23,8 +25,14 @@ constexpr int STANDARD_INPUT = 0;
 constexpr int STANDARD_OUTPUT = 1;
 constexpr int STANDARD_ERROR = 2;
 
-// The longest path, in the library's narrow encoding, that the library opens.
-constexpr std::size_t LIBRARY_PATH_LIMIT = 199;
+// The longest path the library opens, without its zero: in bytes of its
+// narrow form on Linux, in UTF-16 units on Windows (LibraryPathLength).
+constexpr std::size_t LIBRARY_PATH_LIMIT = TEXTFILECHECK_PATH_LIMIT - 1;
+#ifdef _WIN32
+constexpr const char* LIBRARY_PATH_UNITS = "UTF-16 units";
+#else
+constexpr const char* LIBRARY_PATH_UNITS = "bytes";
+#endif
 
 // An argument as the library takes it: UTF-16, with every Linux byte that
 // is not part of valid UTF-8 as the lone surrogate U+DC00 + byte.
@@ -32,8 +40,8 @@ std::u16string ToLibraryPath(const NativeString& path);
 // An argument as the console and the library's lines show it: the bytes
 // themselves on Linux, the ANSI code page on Windows.
 std::string ToDisplay(const NativeString& path);
-// The length in bytes of the path in the library's narrow encoding.
-std::size_t LibraryPathBytes(const NativeString& path);
+// The length of the path as the library's limit counts it.
+std::size_t LibraryPathLength(const NativeString& path);
 NativeString FromAscii(const char* text);
 
 // Sets an environment variable of this process to value unless it is set

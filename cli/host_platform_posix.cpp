@@ -73,7 +73,7 @@ std::u16string ToLibraryPath(const NativeString& path) {
 
 std::string ToDisplay(const NativeString& path) { return path; }
 
-std::size_t LibraryPathBytes(const NativeString& path) { return path.size(); }
+std::size_t LibraryPathLength(const NativeString& path) { return path.size(); }
 
 NativeString FromAscii(const char* text) { return text; }
 

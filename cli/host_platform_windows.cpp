@@ -14,6 +14,7 @@
 
 #include "host_platform.h"
 #include "interrupt_cleanup.h"
+#include "platform/path_conversion.h"
 
 namespace textfilecheck_cli {
 
@@ -21,17 +22,17 @@ std::u16string ToLibraryPath(const NativeString& path) {
     return std::u16string(path.begin(), path.end());  // wchar_t is UTF-16 on Windows
 }
 
+// The library's own conversion, so that a name shows as in its lines: no
+// best-fit look-alike ('/' for a fullwidth solidus), '?' for what the code
+// page lacks.
 std::string ToDisplay(const NativeString& path) {
-    if (path.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return std::string();
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(static_cast<std::size_t>(size) - 1);
+    const std::u16string wide = ToLibraryPath(path);
+    std::string narrow(wide.size() * textfilecheck::NARROW_BYTES_PER_UNIT + 1, '\0');
+    narrow.resize(textfilecheck::ConvertPathToNarrow(wide.c_str(), &narrow[0], narrow.size()));
     return narrow;
 }
 
-std::size_t LibraryPathBytes(const NativeString& path) { return ToDisplay(path).size(); }
+std::size_t LibraryPathLength(const NativeString& path) { return path.size(); }
 
 NativeString FromAscii(const char* text) {
     NativeString result;
@@ -236,7 +237,7 @@ bool TemporaryFileIn(const NativeString& folder, wchar_t (&name)[MAX_PATH + 1]) 
 NativeString MakeTemporaryFileBeside(const NativeString& path) {
     wchar_t name[MAX_PATH + 1];
     if (!TemporaryFileIn(FolderOf(path), name)) return NativeString();
-    if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
+    if (LibraryPathLength(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
         return NativeString();
     }
@@ -336,7 +337,7 @@ NativeString MakeTemporaryFile(int& error) {
     wchar_t name[MAX_PATH + 1];
     error = EACCES;
     if (!TemporaryFileIn(folder, name)) return NativeString();
-    if (LibraryPathBytes(name) > LIBRARY_PATH_LIMIT) {
+    if (LibraryPathLength(name) > LIBRARY_PATH_LIMIT) {
         _wremove(name);
         error = ENAMETOOLONG;
         return NativeString();

@@ -20,7 +20,7 @@ ReportTarget::ReportTarget(const NativeString& report, bool toStandardOutput)
     }
     written_ = report;
     // A path the library cannot take is left to it to refuse.
-    if (LibraryPathBytes(report) > LIBRARY_PATH_LIMIT || !CanReplaceByRename(report)) return;
+    if (LibraryPathLength(report) > LIBRARY_PATH_LIMIT || !CanReplaceByRename(report)) return;
     const NativeString temporary = MakeTemporaryFileBeside(report);
     if (temporary.empty()) return;  // the library writes REPORT itself, and says why if it cannot
     temporary_.Own(temporary);

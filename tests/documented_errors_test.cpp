@@ -226,6 +226,21 @@ TEST(DocumentedErrors, ResultValuesAreTheHeaders) {
     }
 }
 
+// Both pages give the header's path limit by its name and this platform's
+// value of it: the longest path, and the room with its zero.
+TEST(DocumentedErrors, ManPagesGiveThePathLimit) {
+    const std::string longest = std::to_string(TEXTFILECHECK_PATH_LIMIT - 1);
+    for (const char* name : {"man/TextFileCheck.3", "man/textfilecheck.1"}) {
+        std::string page;
+        for (const std::string& line : ManPageText(SourceFile(name))) page += line + "\n";
+        EXPECT_NE(page.find("TEXTFILECHECK_PATH_LIMIT"), std::string::npos) << name;
+        EXPECT_NE(page.find(longest), std::string::npos) << name;
+    }
+    std::string library;
+    for (const std::string& line : ManPageText(SourceFile("man/TextFileCheck.3"))) library += line + "\n";
+    EXPECT_NE(library.find(std::to_string(TEXTFILECHECK_PATH_LIMIT)), std::string::npos);
+}
+
 // The reading of roff itself, on the lines the page has.
 TEST(DocumentedErrors, ManPageTextReadsFontMacrosAndEscapes) {
     const std::vector<std::string> text = ManPageText(

@@ -107,9 +107,16 @@ TEST_P(MemoryAnalysisFailure, GivesItsLineAndErrno) {
     EXPECT_EQ(outcome.result, TEXTFILECHECK_RESULT_FAILURE);
     EXPECT_EQ(outcome.error, row.error);
     EXPECT_EQ(outcome.systemError, row.systemError);
-    char line[8192];
-    std::snprintf(line, sizeof line, row.format, (row.namesReport ? reportPath : inputPath).c_str());
-    EXPECT_EQ(outcome.errorLine, line);
+    // A path past the limit shows as far as its buffer holds it: on Linux
+    // the limit's bytes; on Windows, whose limit counts UTF-16 units, the
+    // buffer takes three bytes a unit and holds these whole.
+    std::string named = row.namesReport ? reportPath : inputPath;
+#ifndef _WIN32
+    if (named.size() >= TEXTFILECHECK_PATH_LIMIT) named.resize(TEXTFILECHECK_PATH_LIMIT - 1);
+#endif
+    std::vector<char> line(named.size() + 128);
+    std::snprintf(line.data(), line.size(), row.format, named.c_str());
+    EXPECT_EQ(outcome.errorLine, line.data());
     EXPECT_EQ(outcome.report, "");
     EXPECT_EQ(ReadFile(folder.Path("keep.report")), "keep me");
 }
@@ -124,8 +131,8 @@ constexpr int DIRECTORY_ERROR = EACCES;
 constexpr int DIRECTORY_ERROR = EISDIR;
 #endif
 
-// Paths of 200 bytes and more, whose limit is that of the exported call.
-const std::string LONG_NAME(300, 'd');
+// A path past the limit of the exported call, inside the test's folder.
+const std::string LONG_NAME(TEXTFILECHECK_PATH_LIMIT, 'd');
 
 std::vector<FailureCase> FailureRows() {
     std::vector<FailureCase> rows = {

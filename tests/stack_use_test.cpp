@@ -125,7 +125,8 @@ protected:
         const std::string name_(name);
         if (name_ == "MissingInput") return {Utf16(folder.Path("missing.txt")), Utf16(report)};
         if (name_ == "ReportInMissingFolder") return {Utf16(input), Utf16(folder.Path("none/report.txt"))};
-        if (name_ == "OverlongInputPath") return {Utf16(folder.Path(std::string(3000, 'p'))), Utf16(report)};
+        if (name_ == "OverlongInputPath")
+            return {Utf16(folder.Path(std::string(TEXTFILECHECK_PATH_LIMIT + 1000, 'p'))), Utf16(report)};
         if (name_ == "ReadError") return {u"/proc/self/mem", Utf16(report)};
         if (name_ == "WriteError") return {Utf16(input), u"/dev/full"};
         return {Utf16(input), Utf16(report)};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -159,66 +160,134 @@ std::string PathOfLength(const ScratchFolder& folder, std::size_t length) {
     return path + std::string(length - path.size(), 'd');
 }
 
+// A path as the file system functions of the tests take it: on Windows by
+// its UTF-16 form, since the narrow functions stop at MAX_PATH there.
+std::filesystem::path FileSystemPath(const std::string& path) {
+#ifdef _WIN32
+    const std::u16string wide = Utf16(path);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
 // Creates the file at path, and the folders on the way to it.
 void WriteFileAndFolders(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteFile(path, bytes);
+    const std::filesystem::path name = FileSystemPath(path);
+    std::filesystem::create_directories(name.parent_path());
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write a file of " << path.size() << " bytes";
 }
 
-TEST_F(TextFileCheckTest, PathOf199BytesFits) {
-    const std::string longInput = PathOfLength(folder, 199);
-    WriteFile(longInput, "fits\n");
-    EXPECT_EQ(Call(longInput, report).result, 999);
-}
-
-// A refused path is shown whole in its message, up to the longest path
-// Linux opens at all; the input exists, so only its length refuses it.
-TEST_F(TextFileCheckTest, OverlongPathsRefusedAndShownWhole) {
-    WriteFile(input, "x\n");
-    for (const std::size_t length : {200, 250, 300, 4000}) {
-        const std::string longPath = PathOfLength(folder, length);
-        ASSERT_EQ(longPath.size(), length);
-#ifndef _WIN32
-        // Windows, and Wine, open no path longer than 259 characters.
-        WriteFileAndFolders(longPath, "too long\n");
+std::string ReadReportAt(const std::string& path) {
+    std::ifstream in(FileSystemPath(path), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
 #endif
-        const Outcome refusedInput = Call(longPath, report);
-        EXPECT_EQ(refusedInput.result, 1) << length;
-        EXPECT_EQ(refusedInput.out, "") << length;
-        EXPECT_EQ(refusedInput.err, "Error: Cannot open file '" + longPath + "'\n") << length;
-        EXPECT_FALSE(FileExists(report)) << length;
+    return bytes;
+}
 
-        const std::string longReport = longPath + ".r";
-        const Outcome refusedReport = Call(input, longReport);
-        EXPECT_EQ(refusedReport.result, 1) << length;
-        EXPECT_EQ(refusedReport.out, "") << length;
-        EXPECT_EQ(refusedReport.err, "Error: Cannot create output file '" + longReport + "'\n") << length;
-        EXPECT_FALSE(FileExists(longReport)) << length;
+// The longest path a call takes, without its zero.
+constexpr std::size_t LONGEST_PATH = TEXTFILECHECK_PATH_LIMIT - 1;
+
+// Paths of these lengths are opened as input and created as report, in
+// their folders of 200-byte names: the old limit of 199 bytes and past it,
+// a common long path, a very long one and (on Linux, whose file systems
+// take it) the longest there is.
+TEST_F(TextFileCheckTest, LongPathsAreOpenedAndCreated) {
+    const std::string text = "Tea is ready.\n";
+    std::vector<std::size_t> lengths = {199, 200, 300, 4000};
+#ifndef _WIN32
+    // Windows's own limit is 32767 UTF-16 units; Wine keeps a name as a
+    // Linux path, which holds no more than 4095 bytes.
+    lengths.push_back(LONGEST_PATH);
+#endif
+    for (const std::size_t length : lengths) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const std::string longInput = PathOfLength(folder, length);
+        ASSERT_EQ(longInput.size(), length);
+        WriteFileAndFolders(longInput, text);
+        const Outcome asInput = Call(longInput, report);
+        EXPECT_EQ(asInput.result, 999);
+        EXPECT_EQ(asInput.err, "");
+        EXPECT_EQ(asInput.out.substr(0, asInput.out.find('\n')), "Analyzing file: " + longInput);
+        EXPECT_EQ(ReadReport(report), testing::ReportFor(text, longInput.c_str()));
+
+        const std::string longReport = longInput.substr(0, length - 2) + ".r";
+        WriteFile(input, text);
+        const Outcome asReport = Call(input, longReport);
+        EXPECT_EQ(asReport.result, 999);
+        EXPECT_EQ(asReport.err, "");
+        EXPECT_EQ(asReport.out.substr(asReport.out.rfind("Report saved to: ")),
+                  "Report saved to: " + longReport + "\n");
+        EXPECT_EQ(ReadReportAt(longReport), testing::ReportFor(text, input.c_str()));
     }
 }
 
-TEST_F(TextFileCheckTest, MultiByteCharactersCountTowardsTheLimit) {
-    // 66 three-byte characters are 198 bytes: too long once the folder is added.
-    std::string name;
-    for (int i = 0; i < 66; ++i) name += "\xE4\xB8\xAD";
-    const Outcome outcome = Call(folder.Path(name), report);
-    EXPECT_EQ(outcome.result, 1);
+// One past the limit the path is refused before anything is opened: the
+// matching open-failure line shows the path as far as its buffer holds it
+// (on Linux the limit's bytes; on Windows, where the buffer takes three
+// bytes a unit, these whole), result 1, no file created.
+TEST_F(TextFileCheckTest, PathsPastTheLimitAreRefusedAndTouchNoFile) {
+    WriteFile(input, "x\n");
+    for (const std::size_t length : {LONGEST_PATH + 1, LONGEST_PATH + 300}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const std::string longPath = PathOfLength(folder, length);
 #ifdef _WIN32
-    // The ANSI code page 1252 lacks the character: each becomes one '?', the
-    // path fits, and no file of that name exists.
-    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path(std::string(66, '?')) + "'\n");
-
-    // It counts its own bytes, one per character: a name of e-acute that is
-    // too long in UTF-8 fits in code page 1252 (127 at most: one name of a
-    // Linux file system under Wine holds 255 bytes).
-    const std::size_t count = std::min<std::size_t>(127, 199 - folder.Path("").size());
-    std::string accented;
-    for (std::size_t i = 0; i < count; ++i) accented += "\xC3\xA9";
-    ASSERT_GT(folder.Path(accented).size(), 199u);
-    WriteFile(folder.Path(std::string(count, '\xE9')), "fits\n");  // the name as the file functions take it
-    EXPECT_EQ(Call(folder.Path(accented), report).result, 999);
+        const std::string shown = longPath;
 #else
-    EXPECT_EQ(outcome.err, "Error: Cannot open file '" + folder.Path(name) + "'\n");
+        const std::string shown = longPath.substr(0, LONGEST_PATH);
+#endif
+        const Outcome refusedInput = Call(longPath, report);
+        EXPECT_EQ(refusedInput.result, 1);
+        EXPECT_EQ(refusedInput.out, "");
+        EXPECT_EQ(refusedInput.err, "Error: Cannot open file '" + shown + "'\n");
+        EXPECT_FALSE(FileExists(report));
+
+        const Outcome refusedReport = Call(input, longPath);
+        EXPECT_EQ(refusedReport.result, 1);
+        EXPECT_EQ(refusedReport.out, "");
+        EXPECT_EQ(refusedReport.err, "Error: Cannot create output file '" + shown + "'\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 1);
+    }
+}
+
+// The limit counts what the platform counts: bytes of the UTF-8 form on
+// Linux, where a three-byte character takes three; UTF-16 units on Windows.
+TEST_F(TextFileCheckTest, LimitCountsThePlatformsUnits) {
+#ifdef _WIN32
+    // 32766 units, within the limit, whatever the code page makes of them:
+    // refused only because no such file can exist, not as too long; one
+    // more unit is too long, and its line shows it whole, as the converted
+    // buffer holds three bytes a unit.
+    const std::string longest = PathOfLength(folder, LONGEST_PATH);
+    EXPECT_EQ(Call(longest, report).err, "Error: Cannot open file '" + longest + "'\n");
+    const std::string past = PathOfLength(folder, LONGEST_PATH + 1);
+    EXPECT_EQ(Call(past, report).err, "Error: Cannot open file '" + past + "'\n");
+    EXPECT_FALSE(FileExists(report));
+#else
+    // Names of 85 three-byte characters (255 bytes, as long as a name may
+    // be), then names of 'd' up to the length wanted in bytes.
+    std::string name;
+    for (int i = 0; i < 85; ++i) name += "\xE4\xB8\xAD";
+    auto wideNames = [&](std::size_t length) {
+        std::string path = folder.root() + "/";
+        while (length - path.size() > 356) path += name + "/";
+        if (length - path.size() > 255) path += std::string(length - path.size() - 101, 'd') + "/";
+        return path + std::string(length - path.size(), 'd');
+    };
+    const std::string longest = wideNames(LONGEST_PATH);
+    ASSERT_EQ(longest.size(), LONGEST_PATH);
+    ASSERT_LT(Utf16(longest).size(), LONGEST_PATH / 2);
+    WriteFileAndFolders(longest, "fits\n");
+    EXPECT_EQ(Call(longest, report).result, 999);
+    const std::string past = wideNames(LONGEST_PATH + 1);
+    const Outcome refused = Call(past, folder.Path("other.report"));
+    EXPECT_EQ(refused.result, 1);
+    EXPECT_EQ(refused.err, "Error: Cannot open file '" + past.substr(0, LONGEST_PATH) + "'\n");
+    EXPECT_FALSE(FileExists(folder.Path("other.report")));
 #endif
 }
 

@@ -34,6 +34,19 @@
 #define TEXTFILECHECK_RESULT_FAILURE 1
 
 /*
+ * The longest path a call takes, its terminating zero included: on Windows
+ * 32767 UTF-16 code units, the longest path the system opens (in the form
+ * "\\?\C:\...", which the call uses for a path longer than MAX_PATH);
+ * elsewhere 4096 bytes of the converted path, Linux's PATH_MAX. A longer
+ * path is refused as one that cannot be opened.
+ */
+#if defined(_WIN32)
+#define TEXTFILECHECK_PATH_LIMIT 32767
+#else
+#define TEXTFILECHECK_PATH_LIMIT 4096
+#endif
+
+/*
  * The lines a failed call writes to standard error, as printf formats of the
  * path they name (shown as it converts, '?' for what did not). The library
  * prints exactly these; the README and TextFileCheck(3) are checked against
@@ -71,8 +84,11 @@ extern "C" {
  * exactly is refused as one that cannot be opened, since its replacement
  * character would name another file: on Linux a lone surrogate outside
  * U+DC80..U+DCFF, on Windows a character the code page lacks or whose bytes
- * do not convert back to it; the error line shows '?' for it. A converted
- * path may be at most 199 bytes long. A null pointer counts as an empty path.
+ * do not convert back to it; the error line shows '?' for it. A path may
+ * be at most TEXTFILECHECK_PATH_LIMIT - 1 long (4095 bytes converted on
+ * Linux, 32766 UTF-16 units on Windows); the error line of a longer one
+ * shows as much of it as that limit holds. A null pointer counts as an
+ * empty path.
  *
  * Console: before the scan "Analyzing file: <input>" and "Please wait..." on
  * standard output; after the report "Analysis complete!" and
@@ -91,8 +107,10 @@ extern "C" {
  * Stack and memory: the call takes at most 16 KiB of the calling thread's
  * stack on every path (about 3.5 KiB measured on x86-64 Linux), so it runs on
  * threads with stacks as small as 64 KiB. Everything large lives in one heap
- * block of about 630 KiB (most of it touched only as the input needs it),
- * allocated at the start of the call and freed before it returns. Calls on
+ * block of about 630 KiB (1 MiB on Windows, whose converted paths take up
+ * to 96 KiB each; most of it touched only as the input and the paths need
+ * it), allocated at the start of the call and freed before it returns; the
+ * converted paths are held there too. Calls on
  * different threads may run at the same time; only their console lines may
  * interleave.
  *

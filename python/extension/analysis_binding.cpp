@@ -56,6 +56,8 @@ void BindAnalysis(py::module_& module) {
                "its cause or 0, error_line the line as the library writes it.");
     module.attr("RESULT_SUCCESS") = TEXTFILECHECK_RESULT_SUCCESS;
     module.attr("RESULT_FAILURE") = TEXTFILECHECK_RESULT_FAILURE;
+    // The longest path the library takes, with its zero: bytes on Linux.
+    module.attr("PATH_LIMIT") = TEXTFILECHECK_PATH_LIMIT;
 
     // name -> (printf format of the line, whether the path it shows is the report's)
     py::dict errorLines;

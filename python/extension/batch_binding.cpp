@@ -139,18 +139,17 @@ void Fail(RowOutcome& outcome, CallError error, int systemError, CallBlock& bloc
 // memory for its state (block null: the line shows what fits its buffer).
 void FailForMemory(Batch& batch, std::size_t row, CallBlock* block) noexcept {
     RowOutcome& outcome = batch.outcomes[row];
-    ConvertedPath input;
-    ConvertPath(batch.inputs[row].c_str(), input);
     outcome.error = CallError::NO_MEMORY;
     outcome.systemError = ENOMEM;
     outcome.text.clear();
     outcome.text.shrink_to_fit();
     try {
         if (block != nullptr) {
-            outcome.errorLine = FormatPathLine(*block, TEXTFILECHECK_ERROR_NO_MEMORY, input);
+            ConvertPath(batch.inputs[row].c_str(), block->input);
+            outcome.errorLine = FormatPathLine(*block, TEXTFILECHECK_ERROR_NO_MEMORY, block->input);
         } else {
             char line[NO_BLOCK_LINE_SIZE];
-            FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, input);
+            FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, batch.inputs[row].c_str());
             outcome.errorLine = line;
         }
     } catch (const std::bad_alloc&) {
@@ -160,9 +159,9 @@ void FailForMemory(Batch& batch, std::size_t row, CallBlock* block) noexcept {
 
 void AnalyseRow(Batch& batch, std::size_t row, ThreadState& state) {
     RowOutcome& outcome = batch.outcomes[row];
-    ConvertedPath input;
-    ConvertPath(batch.inputs[row].c_str(), input);
     CallBlock& block = *state.block;
+    ConvertedPath& input = block.input;
+    ConvertPath(batch.inputs[row].c_str(), input);
     ResetStatistics(block.stats);
 
     std::FILE* stream = OpenInput(input);

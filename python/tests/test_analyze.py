@@ -5,6 +5,7 @@ import os
 import pathlib
 import pickle
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -14,6 +15,7 @@ import pytest
 
 from conftest import golden_report
 from textfilecheck import AnalysisError, analyze, parse_report
+from textfilecheck._library import PATH_LIMIT
 
 
 def progress(input_name: str, report_name: str) -> str:
@@ -103,6 +105,27 @@ def test_the_figures_are_those_the_text_shows(workdir, name):
     assert report == parse_report(report.text)
 
 
+def nested_path(length, leaf):
+    """A relative path of length bytes in folders of 200-byte names (made)."""
+    parts = []
+    while length - sum(len(part) + 1 for part in parts) > 201:
+        parts.append("d" * 200)
+    folder = "".join(part + "/" for part in parts)
+    if parts:
+        os.makedirs(folder, exist_ok=True)
+    return folder + leaf * (length - len(folder))
+
+
+@pytest.mark.parametrize("length", [199, 200, 300, 4000, PATH_LIMIT - 1])
+def test_paths_up_to_the_limit_are_taken(workdir, length):
+    source = nested_path(length, "n")
+    shutil.copyfile("tea.txt", source)
+    target = nested_path(length, "r")
+    report = analyze(source, target)
+    assert report.input_path == source
+    assert pathlib.Path(target).read_bytes() == golden_report("tea", source.encode())
+
+
 def test_vowels_without_consonants(workdir):
     # The ratio divides by no consonant at all; the library prints 0.000.
     (workdir / "vowels.txt").write_bytes(b"Aie oui.\n")
@@ -124,11 +147,12 @@ FAILURES = [
     ("missing input", "missing.txt", "r.report", "Error: Cannot open file 'missing.txt'", errno.ENOENT, "missing.txt", FileNotFoundError),
     ("directory as input", "folder", "r.report", "Error: Cannot open file 'folder'", errno.EISDIR, "folder", IsADirectoryError),
     ("input under a file", "tea.txt/x", "r.report", "Error: Cannot open file 'tea.txt/x'", errno.ENOTDIR, "tea.txt/x", NotADirectoryError),
-    ("input path of 200 bytes", "d" * 200, "r.report", f"Error: Cannot open file '{'d' * 200}'", errno.ENAMETOOLONG, "d" * 200, None),
+    # One past the library's limit: its line shows as much as the limit holds.
+    ("input path past the limit", "d" * PATH_LIMIT, "r.report", f"Error: Cannot open file '{'d' * (PATH_LIMIT - 1)}'", errno.ENAMETOOLONG, "d" * PATH_LIMIT, None),
     ("report in a missing folder", "tea.txt", "none/r.report", "Error: Cannot create output file 'none/r.report'", errno.ENOENT, "none/r.report", FileNotFoundError),
     ("report under a file", "tea.txt", "tea.txt/r.report", "Error: Cannot create output file 'tea.txt/r.report'", errno.ENOTDIR, "tea.txt/r.report", NotADirectoryError),
     ("directory as report", "tea.txt", "folder", "Error: Cannot create output file 'folder'", errno.EISDIR, "folder", IsADirectoryError),
-    ("report path of 200 bytes", "tea.txt", "r" * 200, f"Error: Cannot create output file '{'r' * 200}'", errno.ENAMETOOLONG, "r" * 200, None),
+    ("report path past the limit", "tea.txt", "r" * PATH_LIMIT, f"Error: Cannot create output file '{'r' * (PATH_LIMIT - 1)}'", errno.ENAMETOOLONG, "r" * PATH_LIMIT, None),
     ("report naming the input", "tea.txt", "./tea.txt", "Error: Cannot create output file './tea.txt'", None, "./tea.txt", None),
     ("input that fails to read", "/proc/self/mem", "r.report", "Error: Cannot read file '/proc/self/mem'", errno.EIO, "/proc/self/mem", None),
     ("report that fails to write", "tea.txt", "/dev/full", "Error: Cannot write output file '/dev/full'", errno.ENOSPC, "/dev/full", None),

@@ -28,8 +28,10 @@ static_assert(LinesFitTheirRoom(), "a console line is longer than the room for t
 void ConvertPath(const char16_t* wide, ConvertedPath& path) {
     path.wide = wide;
     path.problem = 0;
-    if (ConvertPathToNarrow(wide, path.narrow, PATH_BUFFER_SIZE) >= PATH_BUFFER_SIZE) path.problem = ENAMETOOLONG;
+    const std::size_t length = ConvertPathToNarrow(wide, path.narrow, NARROW_PATH_SIZE);
+    if (!PathIsWithinLimit(wide, length)) path.problem = ENAMETOOLONG;
     else if (!PathConvertsExactly(wide)) path.problem = EILSEQ;
+    else if (!PrepareOpenablePath(wide, path.narrow, path.openable)) path.problem = errno;
     path.fits = path.problem == 0;
 }
 
@@ -44,17 +46,14 @@ void DeleteCallBlock(CallBlock* block) {
 }
 
 const char* FormatPathLine(CallBlock& block, const char* format, const ConvertedPath& path) {
-    const char* shown = path.narrow;
-    if (!path.fits) {
-        ConvertPathToNarrow(path.wide, block.shownPath, sizeof block.shownPath);
-        shown = block.shownPath;
-    }
-    std::snprintf(block.line, sizeof block.line, format, shown);
+    std::snprintf(block.line, sizeof block.line, format, path.narrow);
     return block.line;
 }
 
-void FormatWithoutBlock(char* line, const char* format, const ConvertedPath& path) {
-    std::snprintf(line, NO_BLOCK_LINE_SIZE, format, path.narrow);
+void FormatWithoutBlock(char* line, const char* format, const char16_t* path) {
+    char shown[NO_BLOCK_PATH_SIZE];
+    ConvertPathToNarrow(path, shown, sizeof shown);
+    std::snprintf(line, NO_BLOCK_LINE_SIZE, format, shown);
 }
 
 std::FILE* OpenInput(const ConvertedPath& path) {
@@ -62,7 +61,7 @@ std::FILE* OpenInput(const ConvertedPath& path) {
         errno = path.problem;
         return nullptr;
     }
-    std::FILE* input = std::fopen(path.narrow, "r");
+    std::FILE* input = OpenPath(path.openable, "r");
     if (input != nullptr && IsDirectoryStream(input)) {
         std::fclose(input);
         errno = EISDIR;
@@ -76,11 +75,13 @@ bool IsRefusedReport(const ConvertedPath& path, std::FILE* input) {
         errno = path.problem;
         return true;
     }
-    if (IsSameFile(input, path.narrow)) {
+    if (IsSameFile(input, path.openable)) {
         errno = 0;
         return true;
     }
     return false;
 }
+
+std::FILE* CreateReport(const ConvertedPath& path) { return OpenPath(path.openable, "w"); }
 
 }  // namespace textfilecheck

@@ -7,25 +7,27 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/path_conversion.h"
+#include "platform/path_open.h"
 #include "report/frequency_listings.h"
 #include "scan/text_scanner.h"
 #include "text_statistics.h"
 
 namespace textfilecheck {
 
-constexpr std::size_t PATH_BUFFER_SIZE = 200;  // a path of at most 199 bytes and its zero byte
-// Room to show a refused, over-long path in its error message: whole up to
-// the longest path Linux can open at all (4096 bytes).
-constexpr std::size_t MESSAGE_PATH_SIZE = 4097;
 // The longest console text around a path, with its zero byte.
 constexpr std::size_t MESSAGE_TEXT_SIZE = 64;
 
-// A path converted into its fixed buffer, and whether it fit there whole and
-// converted exactly (a character shown as '?' would name another file).
-// problem is the errno of a path that does not: ENAMETOOLONG or EILSEQ.
+// A path converted into its buffer, which holds any path within the
+// platform's limit (TEXTFILECHECK_PATH_LIMIT) and as much of a longer one,
+// and whether it is within the limit and converted exactly (a character
+// shown as '?' would name another file). problem is the errno of a path
+// that is not: ENAMETOOLONG or EILSEQ. openable is the name the file
+// functions take.
 struct ConvertedPath {
     const char16_t* wide;
-    char narrow[PATH_BUFFER_SIZE];
+    char narrow[NARROW_PATH_SIZE];
+    OpenablePath openable;
     bool fits;
     int problem;
 };
@@ -33,13 +35,15 @@ struct ConvertedPath {
 void ConvertPath(const char16_t* wide, ConvertedPath& path);
 
 // Everything large that one call needs, in one heap block: a host's thread
-// may have as little as 64 KiB of stack, and the record alone is 33 KiB.
+// may have as little as 64 KiB of stack, the record alone is 33 KiB, and a
+// converted path up to 4 KiB (96 KiB on Windows).
 struct CallBlock {
+    ConvertedPath input;
+    ConvertedPath report;
     TextStatistics stats;
     ScanWorkspace scan;
     ListingWorkspace listing;
-    char shownPath[MESSAGE_PATH_SIZE];                 // a refused over-long path, converted whole
-    char line[MESSAGE_PATH_SIZE + MESSAGE_TEXT_SIZE];  // one console line
+    char line[NARROW_PATH_SIZE + MESSAGE_TEXT_SIZE];  // one console line
 };
 
 // A new block, or null when there is no memory. Default-initialised: the
@@ -48,16 +52,16 @@ struct CallBlock {
 CallBlock* NewCallBlock();
 void DeleteCallBlock(CallBlock* block);
 
-// Formats one line that names a path into block.line and returns it. A path
-// refused as too long is shown from its own larger conversion, never cut to
-// the bytes that failed.
+// Formats one line that names a path into block.line and returns it: the
+// path whole, or a path past the limit as far as its buffer holds it.
 const char* FormatPathLine(CallBlock& block, const char* format, const ConvertedPath& path);
 
 // The line for the one error that has no block to write in, into line (of
-// NO_BLOCK_LINE_SIZE bytes): the path as far as it fits its buffer is all
-// it can show.
-constexpr std::size_t NO_BLOCK_LINE_SIZE = PATH_BUFFER_SIZE + MESSAGE_TEXT_SIZE;
-void FormatWithoutBlock(char* line, const char* format, const ConvertedPath& path);
+// NO_BLOCK_LINE_SIZE bytes): the path converted on the stack, as far as
+// NO_BLOCK_PATH_SIZE holds it, is all it can show.
+constexpr std::size_t NO_BLOCK_PATH_SIZE = 256;
+constexpr std::size_t NO_BLOCK_LINE_SIZE = NO_BLOCK_PATH_SIZE + MESSAGE_TEXT_SIZE;
+void FormatWithoutBlock(char* line, const char* format, const char16_t* path);
 
 // Opens the input for reading in text mode; a directory is refused like a
 // file that cannot be opened, since it would read as an empty text. On
@@ -69,6 +73,9 @@ std::FILE* OpenInput(const ConvertedPath& path);
 // convert (errno is then set to the path's problem), or it names the input
 // file itself, which "w" would empty before a byte of it is read (errno 0).
 bool IsRefusedReport(const ConvertedPath& path, std::FILE* input);
+
+// Creates or empties the report file at a path IsRefusedReport let pass.
+std::FILE* CreateReport(const ConvertedPath& path);
 
 }  // namespace textfilecheck
 

@@ -68,21 +68,21 @@ CallError Analyse(const ConvertedPath& input, const ConvertedPath* report, CallB
 }  // namespace
 
 MemoryAnalysis AnalyseInMemory(const char16_t* inputPath, const char16_t* reportPath) {
-    ConvertedPath input;
-    ConvertedPath report;
-    ConvertPath(inputPath, input);
-    if (reportPath != nullptr) ConvertPath(reportPath, report);
-
     MemoryAnalysis outcome;
     const std::unique_ptr<CallBlock, void (*)(CallBlock*)> block(NewCallBlock(), DeleteCallBlock);
     if (block == nullptr) {
         char line[NO_BLOCK_LINE_SIZE];
-        FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, input);
+        FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, inputPath);
         outcome.error = CallError::NO_MEMORY;
         outcome.systemError = ENOMEM;
         outcome.errorLine = line;
         return outcome;
     }
+
+    const ConvertedPath& input = block->input;
+    const ConvertedPath& report = block->report;
+    ConvertPath(inputPath, block->input);
+    if (reportPath != nullptr) ConvertPath(reportPath, block->report);
 
     MemoryStream memory;
     const HeldText heldText(memory);

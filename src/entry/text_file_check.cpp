@@ -33,7 +33,7 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
         Say(stderr, block, TEXTFILECHECK_ERROR_OPEN_INPUT, input);
         return RESULT_FAILURE;
     }
-    std::FILE* reportStream = IsRefusedReport(output, inputStream) ? nullptr : std::fopen(output.narrow, "w");
+    std::FILE* reportStream = IsRefusedReport(output, inputStream) ? nullptr : CreateReport(output);
     if (reportStream == nullptr) {
         Say(stderr, block, TEXTFILECHECK_ERROR_CREATE_REPORT, output);
         std::fclose(inputStream);
@@ -68,20 +68,18 @@ std::int32_t Analyse(const ConvertedPath& input, const ConvertedPath& output, Ca
 }
 
 std::int32_t Run(const char16_t* inputPath, const char16_t* outputPath) {
-    ConvertedPath input;
-    ConvertedPath output;
-    ConvertPath(inputPath, input);
-    ConvertPath(outputPath, output);
-
-    // Taken before any file is opened: without it nothing is touched.
+    // Taken before any file is opened: without it nothing is touched. The
+    // converted paths live in it too.
     CallBlock* block = NewCallBlock();
     if (block == nullptr) {
         char line[NO_BLOCK_LINE_SIZE];
-        FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, input);
+        FormatWithoutBlock(line, TEXTFILECHECK_ERROR_NO_MEMORY, inputPath);
         std::fputs(line, stderr);
         return RESULT_FAILURE;
     }
-    const std::int32_t result = Analyse(input, output, *block);
+    ConvertPath(inputPath, block->input);
+    ConvertPath(outputPath, block->report);
+    const std::int32_t result = Analyse(block->input, block->report, *block);
     DeleteCallBlock(block);
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/path_open.h"
+
 namespace textfilecheck {
 
 // True when the open stream is a directory (which Linux lets fopen open for
@@ -14,7 +16,7 @@ bool IsDirectoryStream(std::FILE* stream);
 // also through a symbolic or hard link. False for a device (/dev/null, a
 // terminal), which opening for writing does not empty, and when path names
 // no existing file.
-bool IsSameFile(std::FILE* stream, const char* path);
+bool IsSameFile(std::FILE* stream, const OpenablePath& path);
 
 }  // namespace textfilecheck
 

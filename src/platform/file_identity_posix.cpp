@@ -12,10 +12,10 @@ bool IsDirectoryStream(std::FILE* stream) {
 
 // Only a regular file loses its contents when "w" empties it: a device such
 // as /dev/null or a terminal may well be both input and report.
-bool IsSameFile(std::FILE* stream, const char* path) {
+bool IsSameFile(std::FILE* stream, const OpenablePath& path) {
     struct stat opened {};
     struct stat named {};
-    if (fstat(fileno(stream), &opened) != 0 || !S_ISREG(opened.st_mode) || stat(path, &named) != 0) return false;
+    if (fstat(fileno(stream), &opened) != 0 || !S_ISREG(opened.st_mode) || stat(path.narrow, &named) != 0) return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 

@@ -15,15 +15,19 @@ bool IsDirectoryStream(std::FILE* stream) {
 // also sees through hard links and different spellings of one path. Only a
 // file on disk loses its contents when "w" empties it: a device such as NUL
 // or the console may well be both input and report.
-bool IsSameFile(std::FILE* stream, const char* path) {
+bool IsSameFile(std::FILE* stream, const OpenablePath& path) {
     const auto opened = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     BY_HANDLE_FILE_INFORMATION openedInfo{};
     if (opened == INVALID_HANDLE_VALUE || GetFileType(opened) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(opened, &openedInfo))
         return false;
 
-    const HANDLE named = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    constexpr DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE named =
+        path.byLongForm
+            ? CreateFileW(path.units + path.longFormStart, 0, SHARING, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+            : CreateFileA(path.narrow, 0, SHARING, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION namedInfo{};
     const bool known = GetFileInformationByHandle(named, &namedInfo) != 0;

@@ -5,7 +5,27 @@
 
 #include <cstddef>
 
+#include "textfilecheck/textfilecheck.h"
+
 namespace textfilecheck {
+
+// The room for one converted path, its zero byte included: a path within
+// TEXTFILECHECK_PATH_LIMIT converts into it whole.
+#ifdef _WIN32
+// The ANSI code page takes at most 3 bytes for one UTF-16 unit: UTF-8, where
+// the system is set up that way, for a character of the first plane (a
+// surrogate pair takes 4 bytes for 2 units); a double-byte code page 2.
+constexpr std::size_t NARROW_BYTES_PER_UNIT = 3;
+constexpr std::size_t NARROW_PATH_SIZE = (TEXTFILECHECK_PATH_LIMIT - 1) * NARROW_BYTES_PER_UNIT + 1;
+#else
+constexpr std::size_t NARROW_PATH_SIZE = TEXTFILECHECK_PATH_LIMIT;
+#endif
+
+// True when the path (null counts as empty), whose conversion is
+// narrowLength bytes long without its zero byte, is shorter than
+// TEXTFILECHECK_PATH_LIMIT: on Windows counted in its UTF-16 units, elsewhere
+// in those bytes.
+bool PathIsWithinLimit(const char16_t* path, std::size_t narrowLength);
 
 // Converts the zero-terminated UTF-16 path (null counts as empty) and writes
 // as much of it as fits into buffer, never splitting a character, always

@@ -1,8 +1,13 @@
 #include "platform/path_conversion.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace textfilecheck {
+
+#if defined(__linux__)
+static_assert(TEXTFILECHECK_PATH_LIMIT == PATH_MAX, "the path limit is Linux's PATH_MAX, its zero byte included");
+#endif
 
 namespace {
 
@@ -90,6 +95,10 @@ bool PathConvertsExactly(const char16_t* path) {
     bool exact = true;
     Convert(path, none, sizeof none, &exact);
     return exact;
+}
+
+bool PathIsWithinLimit(const char16_t* /*path*/, std::size_t narrowLength) {
+    return narrowLength < TEXTFILECHECK_PATH_LIMIT;
 }
 
 }  // namespace textfilecheck

@@ -90,4 +90,11 @@ bool PathConvertsExactly(const char16_t* path) {
     return true;
 }
 
+bool PathIsWithinLimit(const char16_t* path, std::size_t /*narrowLength*/) {
+    if (path == nullptr) return true;
+    std::size_t units = 0;
+    while (path[units] != 0 && units < TEXTFILECHECK_PATH_LIMIT) ++units;
+    return units < TEXTFILECHECK_PATH_LIMIT;
+}
+
 }  // namespace textfilecheck

@@ -25,6 +25,18 @@ NATIVE = not RUNNER  # descriptors reach the program itself, not an emulator
 TRY = "Try 'textfilecheck --help' for more information.\n"
 
 
+def path_limit():
+    """TEXTFILECHECK_PATH_LIMIT, the longest path the library takes with its
+    zero, as the public header gives it for PROGRAM's platform: bytes on
+    Linux, UTF-16 units on Windows."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "include", "textfilecheck",
+                          "textfilecheck.h")
+    with open(header) as stream:
+        windows, other = re.search(r"#if defined\(_WIN32\)\n#define TEXTFILECHECK_PATH_LIMIT (\d+)\n#else\n"
+                                   r"#define TEXTFILECHECK_PATH_LIMIT (\d+)\n", stream.read()).groups()
+    return int(windows if WINDOWS else other)
+
+
 def golden(name):
     with open(os.path.join(GOLDEN, name), "rb") as f:
         data = f.read()

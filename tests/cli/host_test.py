@@ -186,7 +186,11 @@ try:
                err_re=r"\ntextfilecheck: write error")
 
     # --- Why a call failed: the library's line, then the host's reason.
-    long_name = "n" * 200 + ".txt"
+    # One byte past the library's limit; its own line shows as much of it as
+    # the limit holds. (Windows cannot pass so long an argument at all.)
+    long_name = "n" * (path_limit() - 4) + ".txt"
+    shown_long = long_name[:path_limit() - 1]
+    too_long = f"path is longer than {path_limit() - 1} bytes"
     os.mkdir(os.path.join(WORK, "folder"))
     reason_rows = [
         ("missing input", ["missing.txt", "r2.report"],
@@ -194,19 +198,21 @@ try:
         ("input is a directory", ["folder", "r2.report"],
          "Error: Cannot open file 'folder'\ntextfilecheck: 'folder': Is a directory\n"),
         ("input path too long", [long_name, "r2.report"],
-         f"Error: Cannot open file '{long_name}'\ntextfilecheck: '{long_name}': path is longer than 199 bytes\n"),
+         f"Error: Cannot open file '{shown_long}'\ntextfilecheck: '{long_name}': {too_long}\n"),
         ("report folder missing", ["tea.txt", "nowhere/r.report"],
          "Error: Cannot create output file 'nowhere/r.report'\n"
          "textfilecheck: 'nowhere/r.report': No such file or directory\n"),
         ("report is a directory", ["tea.txt", "folder"],
          "Error: Cannot create output file 'folder'\ntextfilecheck: 'folder': Is a directory\n"),
         ("report path too long", ["tea.txt", long_name],
-         f"Error: Cannot create output file '{long_name}'\n"
-         f"textfilecheck: '{long_name}': path is longer than 199 bytes\n"),
+         f"Error: Cannot create output file '{shown_long}'\n"
+         f"textfilecheck: '{long_name}': {too_long}\n"),
         # Refused before the library opens anything, with no line of its own.
         ("report is the input", ["-f", "tea.txt", "tea.txt"], "textfilecheck: 'tea.txt': is the input file itself\n"),
     ]
     for name, args, message in reason_rows:
+        if WINDOWS and long_name in args:
+            continue
         if WINDOWS:
             message = message.replace("nowhere/", "nowhere\\")
             args = [a.replace("/", "\\") for a in args]

@@ -21,6 +21,8 @@ if TYPE_CHECKING:
 PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 SUCCESS: int = _native.RESULT_SUCCESS
+# The longest path the library takes, its zero included (bytes on Linux).
+PATH_LIMIT: int = _native.PATH_LIMIT
 
 # name -> (printf format of the library's error line, whether it names the
 # report), as the library writes them.

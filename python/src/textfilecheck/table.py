@@ -28,7 +28,7 @@ from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Opt
 
 from . import _native
 from ._fields import FIELDS
-from ._library import PathArgument, file_system_bytes, to_utf16
+from ._library import PATH_LIMIT, PathArgument, file_system_bytes, to_utf16
 from ._report_file import refuse_to_replace, write_report
 from .errors import AnalysisError
 from .report import RULE_LINE, TITLE_LINE
@@ -270,8 +270,8 @@ def _local_folder() -> str:
         folder = get_worker().local_directory
     except (ImportError, ValueError, AttributeError):
         folder = tempfile.gettempdir()
-    # Room for "/tfc-XXXXXXXX/NNNN" within the library's 199 bytes.
-    if len(os.fsencode(folder)) > 150:
+    # Room for "/tfc-XXXXXXXX/NNNN" and a file name within the library's limit.
+    if len(os.fsencode(folder)) > PATH_LIMIT - 300:
         folder = tempfile.gettempdir()
     return folder
 
