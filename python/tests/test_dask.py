@@ -30,7 +30,7 @@ def analyze_many(*arguments, **options):
 
 @pytest.fixture(scope="module")
 def client():
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=None) as cluster:
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=":0") as cluster:
         with distributed.Client(cluster) as client:
             yield client
 
@@ -206,7 +206,7 @@ def test_memory_urls_on_the_threads_of_this_process(tmp_path):
     urls.append("memory://dask-texts/missing.txt")
     try:
         with distributed.LocalCluster(
-            n_workers=1, threads_per_worker=2, processes=False, dashboard_address=None
+            n_workers=1, threads_per_worker=2, processes=False, dashboard_address=":0"
         ) as cluster, distributed.Client(cluster, set_as_default=False) as threads:
             table = on_dask.analyze_table(urls, client=threads, files_per_task=2)
     finally:

@@ -26,6 +26,7 @@ aiohttp = pytest.importorskip("aiohttp")
 import textfilecheck  # noqa: E402
 from corpus import write_corpus  # noqa: E402
 from textfilecheck import dask as on_dask  # noqa: E402
+from textfilecheck.table import figure_columns  # noqa: E402
 
 def wait_for(condition, what, timeout=60.0):
     deadline = time.monotonic() + timeout
@@ -167,14 +168,22 @@ def copies_left(cluster):
     return [name for _, folders, _ in os.walk(cluster.folder) for name in folders if name.startswith("tfc-")]
 
 
-def test_local_files_give_the_table_of_one_machine(tmp_path, cluster):
-    paths = write_corpus(tmp_path / "texts", 3000)
-    paths.insert(1234, str(tmp_path / "missing.txt"))
+def test_thirty_thousand_files_give_the_table_of_one_machine_and_the_reports_figures(tmp_path, cluster):
+    paths = write_corpus(tmp_path / "texts", 30000)
+    paths.insert(12345, str(tmp_path / "missing.txt"))
     with distributed.get_task_stream(cluster.client) as stream:
         table = on_dask.analyze_table(paths, client=cluster.client)
     pandas.testing.assert_frame_equal(table, textfilecheck.analyze_table(paths))
-    assert table["error"][1234] == f"Error: Cannot open file '{tmp_path}/missing.txt'"
+    assert table["error"][12345] == f"Error: Cannot open file '{tmp_path}/missing.txt'"
     assert (table["error"] != "").sum() == 1
+    # Every row holds the figures of its file's report.
+    keys = [key for key, _ in figure_columns()]
+    rows = table[keys].astype(object).where(table[keys].notna(), None).to_dict("records")
+    for path, row in zip(paths, rows):
+        if path.endswith("missing.txt"):
+            continue
+        figures = textfilecheck.analyze(path).as_dict()
+        assert row == {key: figures[key] for key in keys}, path
     # Batches of hundreds of files, run by both workers.
     batches = [task for task in stream.data if task["key"].startswith("textfilecheck-batch-")]
     assert 2 <= len(batches) <= len(paths) // 100

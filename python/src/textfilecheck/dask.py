@@ -116,7 +116,7 @@ def _client_for(client: Any) -> Iterator[Any]:
         return
     except ValueError:
         pass
-    with LocalCluster(dashboard_address=None) as cluster, Client(cluster) as own:
+    with LocalCluster(dashboard_address=":0") as cluster, Client(cluster) as own:
         yield own
 
 

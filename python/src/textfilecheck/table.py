@@ -24,6 +24,7 @@ import sys
 import tempfile
 import urllib.parse
 import urllib.request
+from concurrent.futures import ThreadPoolExecutor
 from typing import Any, Callable, Dict, Iterable, List, Mapping, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _native
@@ -42,6 +43,9 @@ FETCH_PIECE = 1 << 20
 # bytes, and removes them, so that the copies of a batch of large files do
 # not fill the worker's disk.
 FETCH_GROUP_BYTES = 256 << 20
+
+# Remote inputs of a batch fetched at the same time.
+FETCHES_AT_ONCE = 8
 
 # Inputs of one call of the extension on one machine, which its threads
 # share: enough that the work in Python between calls is small beside the
@@ -343,14 +347,10 @@ def analyze_batch(
     that is analysed is written there as analyze() writes a report: aside
     and renamed, and not over a file that is neither empty nor a report
     unless force, in which case the row says so."""
-    options = dict(storage_options or {})
     count = len(paths)
     rows = no_rows(count)
-    folder: Optional[str] = None
+    inputs = _Inputs(rows, reports is not None, threads, dict(storage_options or {}))
     try:
-        # The inputs to analyse next, and the bytes their copies take.
-        group: List[_Input] = []
-        copied = 0
         for row, path in enumerate(paths):
             if reports is not None and not force:
                 try:
@@ -364,32 +364,14 @@ def analyze_batch(
                 except ValueError as error:  # a zero byte in the path
                     rows.errors[row] = str(error)
                     continue
-                group.append(_Input(row, local, local, False))
-                continue
-            name = path.encode("utf-8", "surrogateescape")
-            local = _local_file(path)
-            if local is not None:
-                group.append(_Input(row, local, name, False))
-                continue
-            if folder is None:
-                folder = tempfile.mkdtemp(prefix="tfc-", dir=_local_folder())
-            target = os.path.join(folder, str(row))
-            try:
-                _fetch(path, target, options)
-            except Exception as error:  # a failure to fetch is the row's, not the batch's
-                rows.errors[row] = _fetch_failure(path, error)
-                with contextlib.suppress(OSError):
-                    os.remove(target)
-                continue
-            group.append(_Input(row, os.fsencode(target), name, True))
-            copied += os.path.getsize(target)
-            if copied >= FETCH_GROUP_BYTES:
-                _analyze_group(group, rows, reports is not None, threads)
-                group, copied = [], 0
-        _analyze_group(group, rows, reports is not None, threads)
+                inputs.add(_Input(row, local, local, False))
+            elif _local_file(path) is not None:
+                inputs.add(_Input(row, _local_file(path), path.encode("utf-8", "surrogateescape"), False))
+            else:
+                inputs.add_remote(row, path)
+        inputs.finish()
     finally:
-        if folder is not None:
-            shutil.rmtree(folder, ignore_errors=True)
+        inputs.remove_copies()
     if reports is not None:
         for row, text in enumerate(rows.texts):
             if text is None:
@@ -416,19 +398,81 @@ class _Input(NamedTuple):
     copy: bool
 
 
-def _analyze_group(group: List[_Input], rows: Rows, want_texts: bool, threads: int) -> None:
-    """Analyses the inputs of group into their rows and removes the copies
-    of remote inputs."""
-    if not group:
-        return
-    found = analyze_local(
-        [entry.local for entry in group], [entry.name for entry in group], [want_texts] * len(group), threads
-    )
-    _place(rows, [entry.row for entry in group], found)
-    for entry in group:
-        if entry.copy:
+class _Inputs:
+    """The inputs of a batch on their way to be analysed into rows: local
+    ones as they come, remote ones fetched a few at a time side by side into
+    a folder of copies. They are analysed together, or whenever the copies
+    add up to FETCH_GROUP_BYTES, and the copies are then removed."""
+
+    def __init__(self, rows: Rows, want_texts: bool, threads: int, storage_options: Dict[str, Any]) -> None:
+        self.rows = rows
+        self.want_texts = want_texts
+        self.threads = threads
+        self.storage_options = storage_options
+        self.group: List[_Input] = []
+        self.copied = 0
+        self.waiting: List[Tuple[int, str]] = []  # (row, URL) not fetched yet
+        self.folder: Optional[str] = None
+
+    def add(self, entry: _Input) -> None:
+        self.group.append(entry)
+
+    def add_remote(self, row: int, url: str) -> None:
+        self.waiting.append((row, url))
+        if len(self.waiting) >= 4 * FETCHES_AT_ONCE:
+            self._fetch_waiting()
+
+    def finish(self) -> None:
+        self._fetch_waiting()
+        self._analyze()
+
+    def remove_copies(self) -> None:
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _fetch_waiting(self) -> None:
+        if not self.waiting:
+            return
+        if self.folder is None:
+            self.folder = tempfile.mkdtemp(prefix="tfc-", dir=_local_folder())
+        targets = [os.path.join(self.folder, str(row)) for row, _ in self.waiting]
+        with ThreadPoolExecutor(min(FETCHES_AT_ONCE, len(targets))) as pool:
+            failures = list(pool.map(self._fetched, [url for _, url in self.waiting], targets))
+        for (row, url), target, failure in zip(self.waiting, targets, failures):
+            if failure:
+                self.rows.errors[row] = failure
+                continue
+            self.group.append(_Input(row, os.fsencode(target), url.encode("utf-8", "surrogateescape"), True))
+            self.copied += os.path.getsize(target)
+        self.waiting = []
+        if self.copied >= FETCH_GROUP_BYTES:
+            self._analyze()
+
+    def _fetched(self, url: str, target: str) -> str:
+        """Fetches url into target: "", or the row's error."""
+        try:
+            _fetch(url, target, self.storage_options)
+        except Exception as error:  # a failure to fetch is the row's, not the batch's
             with contextlib.suppress(OSError):
-                os.remove(entry.local)
+                os.remove(target)
+            return _fetch_failure(url, error)
+        return ""
+
+    def _analyze(self) -> None:
+        if not self.group:
+            return
+        found = analyze_local(
+            [entry.local for entry in self.group],
+            [entry.name for entry in self.group],
+            [self.want_texts] * len(self.group),
+            self.threads,
+        )
+        _place(self.rows, [entry.row for entry in self.group], found)
+        for entry in self.group:
+            if entry.copy:
+                with contextlib.suppress(OSError):
+                    os.remove(entry.local)
+        self.group, self.copied = [], 0
 
 
 class ProgressLine:
