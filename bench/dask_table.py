@@ -23,8 +23,10 @@ distributed.cli.dask_scheduler`, `python -m distributed.cli.dask_worker
 worker has imported the package and made a table, before the first timed
 round. Each round runs every method once, in turn; the figure is the median
 over the rounds of files per second, the ratio is against the host's `-d
-DIR -j 8` (`-j THREADS*WORKERS`) of the same round. At the end the tables of
-all methods must be equal, and their figures those of the host's reports.
+DIR -j 8` (`-j THREADS*WORKERS`) of the same round. Where the host has
+`--summary=FILE`, its table alone (no report files) is timed too. At the
+end the tables of all methods must be equal, and their figures those of the
+host's reports and of its summary.
 """
 import argparse
 import importlib.util
@@ -88,11 +90,27 @@ def stop_cluster(client, processes):
             process.wait()
 
 
-def run_host(host, texts, names, out, jobs):
-    command = [host, "-q", "-d", out]
+def run_host(host, texts, names, out, jobs, summary=False):
+    """The host's -d out, or with summary its table alone, out/summary.csv."""
+    command = [host, "-q", f"--summary={out}/summary.csv"] if summary else [host, "-q", "-d", out]
     if jobs is not None:
         command += ["-j", str(jobs)]
     subprocess.run(command + ["--", *names], cwd=texts, stdout=subprocess.DEVNULL, check=True)
+
+
+def host_has_summary(host):
+    usage = subprocess.run([host, "--help"], capture_output=True, text=True).stdout
+    return "--summary=FILE" in usage
+
+
+def compare_summary(table, summary):
+    """The host's CSV table holds the figures of the table."""
+    import pandas
+    from textfilecheck.table import figure_columns
+
+    keys = [key for key, _ in figure_columns()]
+    read = pandas.read_csv(summary, dtype=dict(figure_columns()), float_precision="round_trip")
+    pandas.testing.assert_frame_equal(read[keys], table[keys].reset_index(drop=True), obj="the host's summary")
 
 
 def checked(table, count):
@@ -177,9 +195,9 @@ def main():
         host_folders = {}
         report_folders = []
 
-        def host_method(jobs, label):
+        def host_method(jobs, label, summary=False):
             def run(out):
-                run_host(host, texts, names, out, jobs)
+                run_host(host, texts, names, out, jobs, summary)
                 host_folders.setdefault(label, out)
             return run
 
@@ -207,6 +225,9 @@ def main():
             f"analyze_table, one process, {processors} threads": one_machine,
             f"analyze_table, one process, {cluster_threads} threads": one_machine_cluster_threads,
         }
+        host_summary = f"host --summary=FILE -j {cluster_threads} (the table alone)"
+        if host_has_summary(host):
+            methods[host_summary] = host_method(cluster_threads, host_summary, summary=True)
         seconds = {method: [] for method in methods}
         for round_ in range(options.rounds):
             for index, (method, run) in enumerate(methods.items()):
@@ -221,6 +242,8 @@ def main():
         client = None
 
         compare(tables, reference, host_folders[reference], names, paths, report_folders)
+        if host_summary in host_folders:
+            compare_summary(tables["dask"], os.path.join(host_folders[host_summary], "summary.csv"))
         print(f"{options.files} files, {total_bytes / options.files / 1000:.1f} KB on average, "
               f"median of {options.rounds} rounds, {os.cpu_count()} processors; "
               f"tables equal and their figures those of the host's reports")
