@@ -120,12 +120,27 @@ def test_the_table_is_the_one_of_one_machine(tmp_path, client, files_per_task):
     assert table["error"][20] == f"Error: Cannot open file '{paths[20]}'"
 
 
+class FinishedTasks(distributed.diagnostics.plugin.SchedulerPlugin):
+    """Records the key of every task that finishes on the scheduler, which
+    a LocalCluster runs in this process."""
+
+    def __init__(self):
+        self.keys = []
+
+    def transition(self, key, start, finish, *arguments, **options):
+        if finish == "memory":
+            self.keys.append(key)
+
+
 def test_the_batches_are_tasks_of_many_files(tmp_path, client):
     paths = make_texts(tmp_path, 30)
-    with distributed.get_task_stream(client) as stream:
+    finished = FinishedTasks()
+    client.cluster.scheduler.add_plugin(finished, name="finished-tasks")
+    try:
         on_dask.analyze_table(paths, client=client, files_per_task=8)
-    keys = [task["key"] for task in stream.data]
-    assert len(keys) == 4 and all(key.startswith("textfilecheck-batch-") for key in keys)
+    finally:
+        client.cluster.scheduler.remove_plugin(name="finished-tasks")
+    assert len(finished.keys) == 4 and all(key.startswith("textfilecheck-batch-") for key in finished.keys)
 
 
 @pytest.mark.parametrize(
