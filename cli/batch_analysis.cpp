@@ -256,80 +256,84 @@ bool WriteSummary(const CommandOptions& options, textfilecheck::SummaryFormat fo
     return WriteOutputFile(options.summary, table);
 }
 
-}  // namespace
-
-int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptions& options, Analysis analyse) {
-    const NativeString suffix = ReportSuffix(options.format);
-    // Every input needs a file name of its own in DIR; that is settled
-    // before anything runs.
-    std::vector<Task> tasks;
+// One task per input, each with its report's name in DIR (none without -d).
+// Every input needs a file name of its own there, which is settled before
+// anything runs; returns false with the usage error's status in *status.
+bool NameTasks(const std::vector<NativeString>& inputs, const CommandOptions& options, const NativeString& suffix,
+               std::vector<Task>& tasks, int* status) {
     std::map<NativeString, std::size_t> byName;
     for (const NativeString& input : inputs) {
-        if (input == FromAscii("-"))
-            return UsageError(std::string("standard input ('-') cannot be an input of ") +
-                              (options.toFolder ? "--output-dir" : "--summary"));
+        if (input == FromAscii("-")) {
+            *status = UsageError(std::string("standard input ('-') cannot be an input of ") +
+                                 (options.toFolder ? "--output-dir" : "--summary"));
+            return false;
+        }
         if (!options.toFolder) {
             tasks.push_back(Task{input, NativeString(), false, std::string()});
             continue;
         }
         const NativeString name = FileNameOf(input);
-        if (name.empty()) return UsageError(Quoted(input) + " has no file name to name its report after");
+        if (name.empty()) {
+            *status = UsageError(Quoted(input) + " has no file name to name its report after");
+            return false;
+        }
         const auto known = byName.emplace(FileNameKey(name), tasks.size());
         if (!known.second) {
-            return UsageError(Quoted(inputs[known.first->second]) + " and " + Quoted(input) +
-                              " have the same file name; their reports would both be " +
-                              Quoted(JoinPath(options.folder, name + suffix)));
+            *status = UsageError(Quoted(inputs[known.first->second]) + " and " + Quoted(input) +
+                                 " have the same file name; their reports would both be " +
+                                 Quoted(JoinPath(options.folder, name + suffix)));
+            return false;
         }
         tasks.push_back(Task{input, JoinPath(options.folder, name + suffix), false, std::string()});
     }
+    return true;
+}
 
-    const bool summaryToOutput =
-        options.summaryGiven && (options.summary == FromAscii("-") || IsStandardOutputFile(options.summary));
-    if (options.summaryGiven && !summaryToOutput && !options.force && RefuseToReplace(options.summary))
-        return EXIT_FAILED;
+// DIR made if it is missing; false, said, when it cannot be had.
+bool HaveFolder(const NativeString& folder) {
+    const FileState state = InspectFile(folder);
+    if (state.kind == FileKind::MISSING) {
+        const int error = state.error != 0 ? state.error : MakeFolder(folder);
+        if (error != 0) {
+            PrintHostMessage("cannot create directory " + Quoted(folder) + ": " + ErrorText(error));
+            return false;
+        }
+    } else if (state.kind != FileKind::DIRECTORY) {
+        PrintHostMessage(Quoted(folder) + ": Not a directory");
+        return false;
+    }
+    return true;
+}
 
-    if (options.toFolder) {
-        const FileState folder = InspectFile(options.folder);
-        if (folder.kind == FileKind::MISSING) {
-            const int error = folder.error != 0 ? folder.error : MakeFolder(options.folder);
-            if (error != 0) {
-                PrintHostMessage("cannot create directory " + Quoted(options.folder) + ": " + ErrorText(error));
-                return EXIT_FAILED;
-            }
-        } else if (folder.kind != FileKind::DIRECTORY) {
-            PrintHostMessage(Quoted(options.folder) + ": Not a directory");
-            return EXIT_FAILED;
-        }
-        for (Task& task : tasks) {
-            // The written reports are listed one per line.
-            if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
-                Refuse(task, Quoted(task.input) +
-                                 ": a file name with a newline cannot be listed as one line of the written reports; "
-                                 "not analysed");
-            }
-        }
-        RefuseOwnOutput(tasks, options.folder, suffix);
-        if (!options.force) {
-            for (Task& task : tasks) {
-                std::string reason;
-                if (!task.refused && RefuseToReplace(task.report, &reason)) {
-                    task.refused = true;
-                    task.reason = reason;
-                }
-            }
+// The tasks whose reports may not be written: a name with a newline, a
+// report that is one of the inputs or another's output, an existing file
+// that is no report (unless --force).
+void RefuseReports(std::vector<Task>& tasks, const CommandOptions& options, const NativeString& suffix) {
+    for (Task& task : tasks) {
+        // The written reports are listed one per line.
+        if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
+            Refuse(task, Quoted(task.input) +
+                             ": a file name with a newline cannot be listed as one line of the written reports; "
+                             "not analysed");
         }
     }
-    if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
+    RefuseOwnOutput(tasks, options.folder, suffix);
+    if (options.force) return;
+    for (Task& task : tasks) {
+        std::string reason;
+        if (!task.refused && RefuseToReplace(task.report, &reason)) {
+            task.refused = true;
+            task.reason = reason;
+        }
+    }
+}
 
-    const BatchSettings settings{
-        analyse, options.format == ReportFormat::JSON, options.summaryGiven,
-        textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size())};
-    BatchProgress progress(tasks.size());
+// Runs the tasks on up to threadCount threads while this thread writes
+// the result lines; returns the error of writing them, 0 when none.
+int RunBatchThreads(const std::vector<Task>& tasks, const BatchSettings& settings, const CommandOptions& options,
+                    bool summaryToOutput, std::size_t threadCount, BatchProgress& progress) {
     PathRenames renames;
     int writeError = 0;
-    const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
-    // Told before any thread starts: the library reads it at every call.
-    SetLibraryThreads(options, threadCount);
     const int terminal = !options.quiet && IsTerminal(STANDARD_ERROR) ? DuplicateDescriptor(STANDARD_ERROR) : -1;
     {
         TerminalProgress progressLine(terminal);
@@ -350,6 +354,35 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         for (std::size_t thread = 0; thread < started; ++thread) textfilecheck::JoinThread(threads[thread]);
     }
     if (terminal >= 0) CloseDescriptor(terminal);
+    return writeError;
+}
+
+}  // namespace
+
+int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptions& options, Analysis analyse) {
+    const NativeString suffix = ReportSuffix(options.format);
+    std::vector<Task> tasks;
+    int status = EXIT_ANALYSED;
+    if (!NameTasks(inputs, options, suffix, tasks, &status)) return status;
+
+    const bool summaryToOutput =
+        options.summaryGiven && (options.summary == FromAscii("-") || IsStandardOutputFile(options.summary));
+    if (options.summaryGiven && !summaryToOutput && !options.force && RefuseToReplace(options.summary))
+        return EXIT_FAILED;
+    if (options.toFolder) {
+        if (!HaveFolder(options.folder)) return EXIT_FAILED;
+        RefuseReports(tasks, options, suffix);
+    }
+    if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
+
+    const BatchSettings settings{
+        analyse, options.format == ReportFormat::JSON, options.summaryGiven,
+        textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size())};
+    BatchProgress progress(tasks.size());
+    const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
+    // Told before any thread starts: the library reads it at every call.
+    SetLibraryThreads(options, threadCount);
+    const int writeError = RunBatchThreads(tasks, settings, options, summaryToOutput, threadCount, progress);
     if (writeError != 0) {
         PrintHostMessage("write error: " + ErrorText(writeError));
         return EXIT_FAILED;

@@ -90,6 +90,38 @@ unsigned OnlineProcessors() {
     return count == 0 ? 1 : count;
 }
 
+// The options' values into options; the usage error of a value that is
+// not one, empty when every value is.
+std::string ReadOptions(const ParsedArguments<NativeChar>& parsed, CommandOptions& options) {
+    for (const ParsedOption<NativeChar>& option : parsed.options) {
+        switch (option.id) {
+        case OPTION_QUIET: options.quiet = true; break;
+        case OPTION_FORCE: options.force = true; break;
+        case OPTION_FOLDER:
+            options.toFolder = true;
+            options.folder = option.argument;
+            break;
+        case OPTION_FORMAT:
+            if (option.argument == FromAscii("text")) options.format = ReportFormat::TEXT;
+            else if (option.argument == FromAscii("json")) options.format = ReportFormat::JSON;
+            else return "invalid format: " + Quoted(option.argument) + " (text or json)";
+            break;
+        case OPTION_SUMMARY:
+            if (option.argument.empty()) return "the summary file name must not be empty";
+            options.summaryGiven = true;
+            options.summary = option.argument;
+            break;
+        case OPTION_JOBS:
+            options.jobs = ParseJobs(option.argument);
+            options.jobsGiven = true;
+            if (options.jobs == 0) return "invalid number of jobs: " + Quoted(option.argument) + " (1 to 1024)";
+            break;
+        default: break;
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
 
 void SetLibraryThreads(const CommandOptions& options, std::size_t analysesAtOnce) {
@@ -121,33 +153,8 @@ int RunCommand(const std::vector<NativeString>& arguments, Analysis analyse) {
     if (parsed.error != ParseError::NONE) return UsageError(DescribeParseError(parsed, ToDisplay));
 
     CommandOptions options;
-    for (const ParsedOption<NativeChar>& option : parsed.options) {
-        switch (option.id) {
-        case OPTION_QUIET: options.quiet = true; break;
-        case OPTION_FORCE: options.force = true; break;
-        case OPTION_FOLDER:
-            options.toFolder = true;
-            options.folder = option.argument;
-            break;
-        case OPTION_FORMAT:
-            if (option.argument == FromAscii("text")) options.format = ReportFormat::TEXT;
-            else if (option.argument == FromAscii("json")) options.format = ReportFormat::JSON;
-            else return UsageError("invalid format: " + Quoted(option.argument) + " (text or json)");
-            break;
-        case OPTION_SUMMARY:
-            if (option.argument.empty()) return UsageError("the summary file name must not be empty");
-            options.summaryGiven = true;
-            options.summary = option.argument;
-            break;
-        case OPTION_JOBS:
-            options.jobs = ParseJobs(option.argument);
-            options.jobsGiven = true;
-            if (options.jobs == 0)
-                return UsageError("invalid number of jobs: " + Quoted(option.argument) + " (1 to 1024)");
-            break;
-        default: break;
-        }
-    }
+    const std::string optionsError = ReadOptions(parsed, options);
+    if (!optionsError.empty()) return UsageError(optionsError);
     if (options.jobs == 0) options.jobs = OnlineProcessors();
 
     const std::vector<NativeString>& operands = parsed.operands;

@@ -99,6 +99,69 @@ const OptionDefinition* FindLong(const std::vector<OptionDefinition>& definition
     return found;
 }
 
+// Sets result's error to error about subject; returns false, for the
+// parsers below to return.
+template <typename Char>
+bool Fail(ParsedArguments<Char>& result, ParseError error, const std::basic_string<Char>& subject) {
+    result.error = error;
+    result.errorSubject = subject;
+    return false;
+}
+
+// One long option, argument ("--name" or "--name=value"), and its value
+// from arguments[next] where it takes one there; false on an error.
+template <typename Char>
+bool ParseLong(const std::vector<OptionDefinition>& definitions, const std::vector<std::basic_string<Char>>& arguments,
+               const std::basic_string<Char>& argument, std::size_t& next, ParsedArguments<Char>& result) {
+    using String = std::basic_string<Char>;
+    const std::size_t equalsAt = argument.find(static_cast<Char>('='), 2);
+    const String name = argument.substr(2, equalsAt == String::npos ? String::npos : equalsAt - 2);
+    const OptionDefinition* definition = FindLong(definitions, name, result);
+    if (definition == nullptr)
+        return Fail(result, result.candidates.empty() ? ParseError::UNRECOGNIZED_LONG : ParseError::AMBIGUOUS_LONG,
+                    argument);
+    const String shown = Widen<Char>("--") + Widen<Char>(definition->longName);
+    ParsedOption<Char> option{definition->id, String()};
+    if (equalsAt != String::npos) {
+        if (!definition->takesArgument) return Fail(result, ParseError::LONG_TAKES_NO_ARGUMENT, shown);
+        option.argument = argument.substr(equalsAt + 1);
+    } else if (definition->takesArgument) {
+        if (next == arguments.size()) return Fail(result, ParseError::LONG_NEEDS_ARGUMENT, shown);
+        option.argument = arguments[next++];
+    }
+    result.options.push_back(option);
+    return true;
+}
+
+// A cluster of short options ("-qf"); one that takes an argument takes the
+// rest of the cluster, or else arguments[next]. False on an error.
+template <typename Char>
+bool ParseShortCluster(const std::vector<OptionDefinition>& definitions,
+                       const std::vector<std::basic_string<Char>>& arguments, const std::basic_string<Char>& argument,
+                       std::size_t& next, ParsedArguments<Char>& result) {
+    using String = std::basic_string<Char>;
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+        const OptionDefinition* definition = nullptr;
+        for (const OptionDefinition& candidate : definitions) {
+            if (candidate.shortName != 0 && static_cast<Char>(candidate.shortName) == argument[at]) {
+                definition = &candidate;
+                break;
+            }
+        }
+        if (definition == nullptr) return Fail(result, ParseError::INVALID_SHORT, String(1, argument[at]));
+        ParsedOption<Char> option{definition->id, String()};
+        if (definition->takesArgument) {
+            if (at + 1 < argument.size()) option.argument = argument.substr(at + 1);
+            else if (next < arguments.size()) option.argument = arguments[next++];
+            else return Fail(result, ParseError::SHORT_NEEDS_ARGUMENT, String(1, argument[at]));
+            result.options.push_back(option);
+            return true;
+        }
+        result.options.push_back(option);
+    }
+    return true;
+}
+
 }  // namespace option_parser_detail
 
 // Parses the arguments (without the program name).
@@ -106,10 +169,8 @@ template <typename Char>
 ParsedArguments<Char> ParseArguments(const std::vector<OptionDefinition>& definitions,
                                      const std::vector<std::basic_string<Char>>& arguments) {
     using String = std::basic_string<Char>;
-    using option_parser_detail::Widen;
     ParsedArguments<Char> result;
     const Char dash = static_cast<Char>('-');
-    const Char equals = static_cast<Char>('=');
     std::size_t next = 0;
     while (next < arguments.size()) {
         const String& argument = arguments[next++];
@@ -117,70 +178,16 @@ ParsedArguments<Char> ParseArguments(const std::vector<OptionDefinition>& defini
             result.operands.push_back(argument);  // includes "-", standard input or output
             continue;
         }
-        if (argument == Widen<Char>("--")) {
+        if (argument == option_parser_detail::Widen<Char>("--")) {
             result.operands.insert(result.operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(next),
                                    arguments.end());
             break;
         }
-        if (argument[1] == dash) {
-            const std::size_t equalsAt = argument.find(equals, 2);
-            const String name = argument.substr(2, equalsAt == String::npos ? String::npos : equalsAt - 2);
-            const OptionDefinition* definition = option_parser_detail::FindLong(definitions, name, result);
-            if (definition == nullptr) {
-                result.error = result.candidates.empty() ? ParseError::UNRECOGNIZED_LONG : ParseError::AMBIGUOUS_LONG;
-                result.errorSubject = argument;
-                return result;
-            }
-            ParsedOption<Char> option{definition->id, String()};
-            if (equalsAt != String::npos) {
-                if (!definition->takesArgument) {
-                    result.error = ParseError::LONG_TAKES_NO_ARGUMENT;
-                    result.errorSubject = Widen<Char>("--") + Widen<Char>(definition->longName);
-                    return result;
-                }
-                option.argument = argument.substr(equalsAt + 1);
-            } else if (definition->takesArgument) {
-                if (next == arguments.size()) {
-                    result.error = ParseError::LONG_NEEDS_ARGUMENT;
-                    result.errorSubject = Widen<Char>("--") + Widen<Char>(definition->longName);
-                    return result;
-                }
-                option.argument = arguments[next++];
-            }
-            result.options.push_back(option);
-            continue;
-        }
-        // A cluster of short options; one that takes an argument takes the
-        // rest of the cluster, or else the next argument.
-        for (std::size_t at = 1; at < argument.size(); ++at) {
-            const OptionDefinition* definition = nullptr;
-            for (const OptionDefinition& candidate : definitions) {
-                if (candidate.shortName != 0 && static_cast<Char>(candidate.shortName) == argument[at]) {
-                    definition = &candidate;
-                    break;
-                }
-            }
-            if (definition == nullptr) {
-                result.error = ParseError::INVALID_SHORT;
-                result.errorSubject = String(1, argument[at]);
-                return result;
-            }
-            ParsedOption<Char> option{definition->id, String()};
-            if (definition->takesArgument) {
-                if (at + 1 < argument.size()) {
-                    option.argument = argument.substr(at + 1);
-                } else if (next < arguments.size()) {
-                    option.argument = arguments[next++];
-                } else {
-                    result.error = ParseError::SHORT_NEEDS_ARGUMENT;
-                    result.errorSubject = String(1, argument[at]);
-                    return result;
-                }
-                result.options.push_back(option);
-                break;
-            }
-            result.options.push_back(option);
-        }
+        const bool parsed =
+            argument[1] == dash
+                ? option_parser_detail::ParseLong(definitions, arguments, argument, next, result)
+                : option_parser_detail::ParseShortCluster(definitions, arguments, argument, next, result);
+        if (!parsed) return result;
     }
     return result;
 }

@@ -28,6 +28,50 @@ bool CopyReportToStandardOutput(const NativeString& path) {
     return copied && std::fflush(stdout) == 0;
 }
 
+// Where the library writes the report: a temporary file of this program's
+// for a JSON report, else the report's target (the file, or a temporary one
+// beside it or for standard output). False, said, when neither can be had.
+bool PrepareReport(bool json, const NativeString& report, bool reportToOutput, std::unique_ptr<ReportTarget>& target,
+                   std::unique_ptr<ScratchReport>& scratch) {
+    if (json) {
+        scratch.reset(new ScratchReport);
+        return !scratch->Path().empty();
+    }
+    target.reset(new ReportTarget(report, reportToOutput));
+    return target->Ready();
+}
+
+// The console lines must not mix with a report on standard output: they go
+// to standard error then.
+ConsoleTarget ConsoleFor(const CommandOptions& options, bool reportToOutput) {
+    if (options.quiet) return ConsoleTarget::NOWHERE;
+    return reportToOutput ? ConsoleTarget::STANDARD_ERROR : ConsoleTarget::UNCHANGED;
+}
+
+// Standard input read to its end without an error; said otherwise.
+bool FinishStandardInput(StandardInput& standardInput, const NativeString& report, bool aside) {
+    const int readError = standardInput.Finish();
+    if (readError == 0) return true;
+    PrintHostMessage("error reading standard input: " + ErrorText(readError) + "; " + Quoted(report) +
+                     (aside ? " left as it was" : " is incomplete"));
+    return false;
+}
+
+// The written report put where it belongs: as JSON, in place of a
+// temporary file, or copied to standard output.
+bool DeliverReport(bool json, const NativeString& written, const NativeString& report, bool reportToOutput,
+                   ReportTarget* target) {
+    if (json) {
+        ReadReport read;
+        return ReadBackReport(written, read) &&
+               WriteOutputFile(reportToOutput ? FromAscii("-") : report, JsonReport(read));
+    }
+    if (!target->Finish()) return false;
+    if (!reportToOutput) return true;
+    SetBinaryMode(STANDARD_OUTPUT);              // the report's bytes as the library wrote them
+    return CopyReportToStandardOutput(written);  // FinishStandardOutput says why it fails
+}
+
 }  // namespace
 
 int RunSingleAnalysis(const NativeString& input, const NativeString& report, const CommandOptions& options,
@@ -54,13 +98,7 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
     const bool json = options.format == ReportFormat::JSON;
     std::unique_ptr<ReportTarget> target;
     std::unique_ptr<ScratchReport> scratch;
-    if (json) {
-        scratch.reset(new ScratchReport);
-        if (scratch->Path().empty()) return EXIT_FAILED;
-    } else {
-        target.reset(new ReportTarget(report, reportToOutput));
-        if (!target->Ready()) return EXIT_FAILED;
-    }
+    if (!PrepareReport(json, report, reportToOutput, target, scratch)) return EXIT_FAILED;
     const NativeString written = json ? scratch->Path() : target->WrittenPath();
 
     std::unique_ptr<StandardInput> standardInput;
@@ -74,12 +112,7 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
         }
     }
 
-    // The console lines must not mix with a report on standard output: they
-    // go to standard error then.
-    ConsoleTarget console = ConsoleTarget::UNCHANGED;
-    if (options.quiet) console = ConsoleTarget::NOWHERE;
-    else if (reportToOutput) console = ConsoleTarget::STANDARD_ERROR;
-
+    const ConsoleTarget console = ConsoleFor(options, reportToOutput);
     SetLibraryThreads(options, 1);
     PathRenames renames;
     const bool aside = json || target->IsAside();
@@ -95,25 +128,8 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
         PrintFailureReason(inputPath, reportToOutput || json ? NativeString() : report);
         return EXIT_FAILED;
     }
-    if (standardInput) {
-        const int readError = standardInput->Finish();
-        if (readError != 0) {
-            PrintHostMessage("error reading standard input: " + ErrorText(readError) + "; " + Quoted(report) +
-                             (aside ? " left as it was" : " is incomplete"));
-            return EXIT_FAILED;
-        }
-    }
-    if (json) {
-        ReadReport read;
-        if (!ReadBackReport(written, read) || !WriteOutputFile(reportToOutput ? dash : report, JsonReport(read)))
-            return EXIT_FAILED;
-    } else {
-        if (!target->Finish()) return EXIT_FAILED;
-        if (reportToOutput) {
-            SetBinaryMode(STANDARD_OUTPUT);  // the report's bytes as the library wrote them
-            if (!CopyReportToStandardOutput(written)) return EXIT_FAILED;  // FinishStandardOutput says why
-        }
-    }
+    if (standardInput && !FinishStandardInput(*standardInput, report, aside)) return EXIT_FAILED;
+    if (!DeliverReport(json, written, report, reportToOutput, target.get())) return EXIT_FAILED;
     if (consoleError != 0) {
         PrintHostMessage("write error: " + ErrorText(consoleError));
         return EXIT_FAILED;
