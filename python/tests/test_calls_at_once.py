@@ -18,17 +18,21 @@ BIG_SIZE = 200 * 1024 * 1024
 @pytest.fixture(scope="module")
 def big_text(tmp_path_factory):
     """A text of 200 MB, long enough that a call is still running when the
-    test acts, and how long a call on it takes here."""
+    test acts, and how long a call on it takes here at the least."""
     path = tmp_path_factory.mktemp("big") / "big.txt"
     line = b"The quick brown fox jumps over the lazy dog. Tea is ready, is it not?\n"
     block = line * (1024 * 1024 // len(line))
     with open(path, "wb") as output:
         for _ in range(BIG_SIZE // len(block)):
             output.write(block)
-    analyze(path)  # read once, so that the timing below is of a warm cache
-    start = time.monotonic()
-    analyze(path)
-    yield path, time.monotonic() - start
+    # The shortest of three calls: a signal sent after a part of it comes
+    # while a call still runs, however busy the machine was while timing.
+    durations = []
+    for _ in range(3):
+        start = time.monotonic()
+        analyze(path)
+        durations.append(time.monotonic() - start)
+    yield path, min(durations)
     path.unlink()
 
 
