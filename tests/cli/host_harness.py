@@ -58,13 +58,14 @@ def without_file_line(report):
 
 
 class Run:
-    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=(), program=None):
+    def __init__(self, args, stdin=b"", stdout_file=None, close=(), prefix=(), program=None, runner=None):
         def close_descriptors():
             for descriptor in close:
                 os.close(descriptor)
 
         out = open(stdout_file, "wb") if stdout_file else subprocess.PIPE
-        completed = subprocess.run(list(prefix) + RUNNER + [program or PROGRAM] + list(args), input=stdin, stdout=out,
+        runner = RUNNER if runner is None else runner
+        completed = subprocess.run(list(prefix) + runner + [program or PROGRAM] + list(args), input=stdin, stdout=out,
                                    stderr=subprocess.PIPE, cwd=WORK, timeout=120,
                                    preexec_fn=close_descriptors if close else None)
         if stdout_file:
@@ -200,7 +201,7 @@ class OtherUser:
     runs a copy of the program and its library in the work folder."""
 
     def __init__(self):
-        self.prefix, self.program = [], None
+        self.prefix, self.program, self.runner = [], None, list(RUNNER)
         if os.geteuid() != 0:
             return
         self.prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
@@ -210,8 +211,13 @@ class OtherUser:
         if LIBRARY:
             shutil.copy2(LIBRARY, copies)
             self.prefix += ["env", "LD_LIBRARY_PATH=" + copies]
+            # A dynamic loader started by hand (the i686 build's emulator)
+            # searches its --library-path instead of LD_LIBRARY_PATH.
+            if "--library-path" in self.runner:
+                where = self.runner.index("--library-path") + 1
+                self.runner[where] = copies + ":" + self.runner[where]
 
     def run(self, args, **options):
-        return Run(args, prefix=self.prefix, program=self.program, **options)
+        return Run(args, prefix=self.prefix, program=self.program, runner=self.runner, **options)
 
 
