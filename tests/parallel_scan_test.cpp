@@ -412,8 +412,14 @@ TEST(CallThreads, NoneStartedWithoutTheVariable) { EXPECT_EQ(MostTasksDuringCall
 TEST(CallThreads, NoneStartedWithACapOfOne) { EXPECT_EQ(MostTasksDuringCall("1"), 0u); }
 
 // The watcher sees the threads of a call that may have them, so the two
-// tests above could fail.
-TEST(CallThreads, StartedWhenTheVariableAllowsThem) { EXPECT_GT(MostTasksDuringCall("3"), 0u); }
+// tests above could fail. The segment threads live for a few milliseconds:
+// on a busy machine the watcher may not run while they do, so the call is
+// watched up to ten times.
+TEST(CallThreads, StartedWhenTheVariableAllowsThem) {
+    unsigned most = 0;
+    for (int call = 0; call < 10 && most == 0; ++call) most = MostTasksDuringCall("3");
+    EXPECT_GT(most, 0u);
+}
 
 #endif
 
