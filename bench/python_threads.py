@@ -3,11 +3,12 @@
 one process, on the same small files in the same run.
 
 Usage: bench/python_threads.py SOURCE [--files 2000] [--threads 1,8]
-                               [--rounds 5] [--report]
+                               [--rounds 5] [--report] [--repeat N]
 
 SOURCE is a text to cut the files from (bench/make_text.py makes one, or
 use a corpus); they are 1 to 20 KB each, cut by bench/cut_files.py into a
-temporary folder. Run it with a Python that has the package installed, for
+temporary folder, or N times that with --repeat N (each file's text N times
+over), where the scan outweighs the call's own cost. Run it with a Python that has the package installed, for
 example the one scripts/test-python makes:
 
     build-python/venv/bin/python bench/python_threads.py /path/to/text.txt
@@ -58,6 +59,7 @@ def main():
     parser.add_argument("--threads", default="1,8", help="thread counts, comma-separated; the first is the reference")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--report", action="store_true", help="write a report file per input as well")
+    parser.add_argument("--repeat", type=int, default=1, help="each file's text this many times over")
     options = parser.parse_args()
     counts = [int(count) for count in options.threads.split(",")]
     os.environ["TEXTFILECHECK_THREADS"] = "1"
@@ -67,6 +69,12 @@ def main():
         os.mkdir(texts)
         cut_files(options.source, texts, options.files)
         paths = sorted(os.path.join(texts, name) for name in os.listdir(texts))
+        if options.repeat > 1:
+            for path in paths:
+                with open(path, "rb") as f:
+                    text = f.read()
+                with open(path, "wb") as f:
+                    f.write(text * options.repeat)
         if options.report:
             os.mkdir(os.path.join(folder, "reports"))
             reports = [os.path.join(folder, "reports", os.path.basename(path) + ".report") for path in paths]
@@ -78,7 +86,7 @@ def main():
             for count in counts:
                 seconds[count].append(one_pass(paths, reports, count))
 
-    print(f"{len(paths)} files of 1-20 KB, {options.rounds} rounds, report files: {'yes' if options.report else 'no'}, "
+    print(f"{len(paths)} files of {options.repeat}-{20 * options.repeat} KB, {options.rounds} rounds, report files: {'yes' if options.report else 'no'}, "
           f"{os.cpu_count()} processors")
     reference = statistics.median(seconds[counts[0]])
     for count in counts:
