@@ -87,8 +87,9 @@ extern "C" {
  * do not convert back to it; the error line shows '?' for it. A path may
  * be at most TEXTFILECHECK_PATH_LIMIT - 1 long (4095 bytes converted on
  * Linux, 32766 UTF-16 units on Windows); the error line of a longer one
- * shows as much of it as that limit holds. A null pointer counts as an
- * empty path.
+ * shows as much of it as the call's buffer holds (on Linux its first 4095
+ * bytes, on Windows up to three bytes a unit of it). A null pointer counts
+ * as an empty path.
  *
  * Console: before the scan "Analyzing file: <input>" and "Please wait..." on
  * standard output; after the report "Analysis complete!" and
