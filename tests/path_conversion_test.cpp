@@ -126,5 +126,29 @@ TEST(ConvertPathToNarrow, ReportsFullLengthAndNeverSplitsACharacter) {
     }
 }
 
+// The limit on the platform's own count: on Windows UTF-16 units, whatever
+// the code page makes of them; elsewhere the converted bytes. A path of the
+// limit less its zero is taken, one unit or byte more is not, and a path of
+// the longest length converts whole into the room for one.
+TEST(PathIsWithinLimit, LongestTakenOneMoreRefused) {
+    const std::u16string longest(TEXTFILECHECK_PATH_LIMIT - 1, u'\u4E2D');
+    const std::u16string past(TEXTFILECHECK_PATH_LIMIT, u'd');
+    std::string room(NARROW_PATH_SIZE, '\0');
+#ifdef _WIN32
+    EXPECT_TRUE(PathIsWithinLimit(longest.c_str(), 0));
+    EXPECT_FALSE(PathIsWithinLimit(past.c_str(), 0));
+    EXPECT_LT(ConvertPathToNarrow(longest.c_str(), &room[0], room.size()), NARROW_PATH_SIZE);
+#else
+    EXPECT_TRUE(PathIsWithinLimit(longest.c_str(), TEXTFILECHECK_PATH_LIMIT - 1));
+    EXPECT_FALSE(PathIsWithinLimit(longest.c_str(), TEXTFILECHECK_PATH_LIMIT));
+    // The same characters in UTF-8 are three bytes each: far past the limit.
+    const std::size_t bytes = ConvertPathToNarrow(longest.c_str(), &room[0], room.size());
+    EXPECT_EQ(bytes, 3 * longest.size());
+    EXPECT_FALSE(PathIsWithinLimit(longest.c_str(), bytes));
+    EXPECT_LT(ConvertPathToNarrow(std::u16string(TEXTFILECHECK_PATH_LIMIT - 1, u'd').c_str(), &room[0], room.size()),
+              NARROW_PATH_SIZE);
+#endif
+}
+
 }  // namespace
 }  // namespace textfilecheck
