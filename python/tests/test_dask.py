@@ -186,6 +186,16 @@ def test_reports_through_the_cluster_and_again(tmp_path, client):
         assert (out / (os.path.basename(path) + ".report")).read_bytes() == single.read_bytes()
 
 
+def test_twin_names_are_refused_before_the_current_client_is_used(tmp_path, client):
+    paths = make_texts(tmp_path, 2)
+    (tmp_path / "other").mkdir()
+    (tmp_path / "other" / "text01.txt").write_bytes(b"A twin.\n")
+    with pytest.raises(ValueError, match="have the same file name"):
+        on_dask.analyze_table(paths + [str(tmp_path / "other" / "text01.txt")], output_dir=tmp_path / "reports")
+    assert not (tmp_path / "reports").exists()
+    assert distributed.default_client() is client
+
+
 def test_progress_shows_distributeds_bar(tmp_path, client, capsys):
     on_dask.analyze_table(make_texts(tmp_path, 3), client=client, progress=True)
     assert "100% Completed" in capsys.readouterr().out

@@ -80,20 +80,20 @@ def files_per_task_for(count: int, threads: int) -> int:
 
 
 class _Plan:
-    """The inputs of a call cut into batches: for each, its paths, its
-    report paths (or None) and the row it starts at."""
+    """The inputs of a call and their report paths (or None), checked
+    before anything runs, to be cut into batches."""
 
-    def __init__(self, paths: Iterable[PathArgument], output_dir: Optional[PathArgument], files_per_task: int):
+    def __init__(self, paths: Iterable[PathArgument], output_dir: Optional[PathArgument]):
         self.paths = [path if is_url(path) else os.fspath(path) for path in paths]
         self.reports: Optional[List[bytes]] = None
         if output_dir is not None:
             self.reports = report_names(self.paths, output_dir)
-        self.files_per_task = files_per_task
         self.token = uuid.uuid4().hex[:16]
 
-    def batches(self) -> Iterator[Tuple[int, list, Optional[list]]]:
-        for start in range(0, len(self.paths), self.files_per_task):
-            end = start + self.files_per_task
+    def batches(self, files_per_task: int) -> Iterator[Tuple[int, list, Optional[list]]]:
+        """Each batch's first row, its paths and its report paths."""
+        for start in range(0, len(self.paths), files_per_task):
+            end = start + files_per_task
             yield start, self.paths[start:end], None if self.reports is None else self.reports[start:end]
 
 
@@ -112,10 +112,12 @@ def _client_for(client: Any) -> Iterator[Any]:
     from distributed import Client, LocalCluster, default_client
 
     try:
-        yield default_client()
+        current = default_client()
+    except ValueError:  # there is none
+        current = None
+    if current is not None:
+        yield current
         return
-    except ValueError:
-        pass
     with LocalCluster(dashboard_address=":0") as cluster, Client(cluster) as own:
         yield own
 
@@ -163,16 +165,15 @@ def analyze_table(
     import pandas
 
     _check_files_per_task(files_per_task)
-    given = list(paths)
+    plan = _Plan(paths, output_dir)
     with _client_for(client) as client:
-        per = files_per_task or files_per_task_for(len(given), _worker_threads(client))
-        plan = _Plan(given, output_dir, per)
+        per = files_per_task or files_per_task_for(len(plan.paths), _worker_threads(client))
         futures = [
             client.submit(
                 analyze_batch, batch, reports, start, storage_options, force,
                 key=f"textfilecheck-batch-{plan.token}-{start}", pure=False,
             )
-            for start, batch, reports in plan.batches()
+            for start, batch, reports in plan.batches(per)
         ]
         if progress:
             from distributed import progress as show_progress
@@ -209,7 +210,7 @@ def analyze_frame(
     import dask.dataframe
 
     _check_files_per_task(files_per_task)
-    given = list(paths)
+    plan = _Plan(paths, output_dir)
     per = files_per_task
     if per is None:
         threads = default_jobs()
@@ -219,14 +220,13 @@ def analyze_frame(
             threads = _worker_threads(client if client is not None else default_client())
         except (ImportError, ValueError):
             pass
-        per = files_per_task_for(len(given), threads)
-    plan = _Plan(given, output_dir, per)
+        per = files_per_task_for(len(plan.paths), threads)
     meta = empty_table()
     if not plan.paths:
         return dask.dataframe.from_pandas(meta, npartitions=1)
     parts = []
     divisions = []
-    for start, batch, reports in plan.batches():
+    for start, batch, reports in plan.batches(per):
         parts.append(
             dask.delayed(analyze_batch, pure=False)(
                 batch, reports, start, storage_options, force,
@@ -285,10 +285,10 @@ def analyze_many(
 
     if client is None:
         client = default_client()
-    given = list(paths)
-    plan = _Plan(given, output_dir, files_per_task_for(len(given), _worker_threads(client)))
+    plan = _Plan(paths, output_dir)
+    per = files_per_task_for(len(plan.paths), _worker_threads(client))
     futures = [
         client.submit(_figures_of_batch, batch, reports, key=f"textfilecheck-figures-{plan.token}-{start}", pure=False)
-        for start, batch, reports in plan.batches()
+        for start, batch, reports in plan.batches(per)
     ]
     return [entry for batch in client.gather(futures, direct=direct) for entry in batch]
