@@ -186,12 +186,14 @@ class Page {
     await this.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode});
   }
 
-  // The value of a JavaScript expression in the page (awaited if a promise).
-  async evaluate(expression) {
+  // The value of a JavaScript expression in the page (awaited if a promise),
+  // run as if the user had just clicked when userGesture is set.
+  async evaluate(expression, userGesture = false) {
     const {result, exceptionDetails} = await this.send('Runtime.evaluate', {
       expression,
       awaitPromise: true,
       returnByValue: true,
+      userGesture,
     });
     if (exceptionDetails) {
       throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);

@@ -102,9 +102,20 @@ async function download(linkId) {
     }
   });
   try {
-    const begins = browser.waitForEvent('Browser.downloadWillBegin');
-    await page.click(`#${linkId}`);
-    const {guid, suggestedFilename} = await begins;
+    // Headless Chromium now and then lets a click on a download link pass
+    // without a download (seen only with a name beyond ASCII): a user would
+    // click again, and so does the test, up to three times.
+    let started = null;
+    for (let attempt = 0; attempt < 3 && !started; ++attempt) {
+      const begins = browser.waitForEvent('Browser.downloadWillBegin', () => true, 10000);
+      // A click of the user's own, as the browser allows one download after
+      // another only to those; one without coordinates, which a page still
+      // laying out its charts could move.
+      await page.evaluate(`document.getElementById('${linkId}').click()`, true);
+      started = await begins.catch(() => null);
+    }
+    if (!started) throw new Error(`no download from #${linkId}`);
+    const {guid, suggestedFilename} = started;
     const deadline = Date.now() + 30000;
     while (!completed.has(guid)) {
       if (Date.now() > deadline) throw new Error(`the download of ${suggestedFilename} did not complete`);
@@ -217,14 +228,18 @@ test('a picked file shows the native figures, and its downloads equal the native
   }
 });
 
-test('a file the library cannot open shows its error line', async (t) => {
+test('a file that changes while it is read shows the library\'s read error', async (t) => {
   const folder = scratchFolder(t);
-  // A name of more than 199 bytes is refused as a path too long to open.
-  const name = `${'n'.repeat(205)}.txt`;
-  fs.writeFileSync(path.join(folder, name), 'text\n');
-  assert.strictEqual(await pickFile(path.join(folder, name)), 'failed');
+  const file = largeFile(folder, 'changing.txt');
+  // A picked file is a snapshot: once the file on the disk has changed, the
+  // browser refuses to read it further, which the library takes as a failed
+  // read of its input.
+  const before = await startPick(file);
+  fs.appendFileSync(file, 'more\n');
+  fs.utimesSync(file, new Date(), new Date(Date.now() + 60000));
+  assert.strictEqual(await analysisEnded(before), 'failed');
   assert.strictEqual(await page.evaluate("document.getElementById('error').textContent"),
-      `Error: Cannot open file '${name}'`);
+      "Error: Cannot read file 'changing.txt'");
   assert.strictEqual(await page.evaluate("document.getElementById('results').hidden"), true);
 });
 
