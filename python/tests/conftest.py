@@ -4,6 +4,8 @@ a package, so that is refused outright."""
 import os
 import pathlib
 import shutil
+import stat
+import tempfile
 
 import pytest
 
@@ -37,3 +39,50 @@ def workdir(tmp_path, monkeypatch):
 @pytest.fixture
 def tea_report():
     return (GOLDEN_DIR / "tea.report").read_bytes()
+
+
+NOBODY = 65534
+
+
+def as_a_user_without_privileges(check):
+    """Runs check() in this process, or as root in a forked child that has
+    become the user nobody first (root may read and write any file)."""
+    if os.geteuid() != 0:
+        check()
+        return
+    child = os.fork()
+    if child == 0:
+        code = 1
+        try:
+            os.setgroups([])
+            os.setgid(NOBODY)
+            os.setuid(NOBODY)
+            check()
+            code = 0
+        except BaseException:
+            import traceback
+
+            traceback.print_exc()
+        finally:
+            os._exit(code)
+    _, status = os.waitpid(child, 0)
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "the check failed in the child; see its output"
+
+
+@pytest.fixture
+def open_folder():
+    """An empty folder, in the temporary folder, that the user of
+    as_a_user_without_privileges can enter (root's pytest folders are closed
+    to other users)."""
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="textfilecheck-test-"))
+    folder.chmod(0o755)
+    if os.geteuid() == 0:
+        for parent in folder.parents:
+            if not parent.stat().st_mode & stat.S_IXOTH:
+                shutil.rmtree(folder)
+                pytest.skip(f"{parent} may not be entered by other users")
+    yield folder
+    for path in [folder, *folder.rglob("*")]:
+        if path.is_dir() and not path.is_symlink():
+            path.chmod(0o755)
+    shutil.rmtree(folder)

@@ -13,7 +13,7 @@ import threading
 
 import pytest
 
-from conftest import golden_report
+from conftest import as_a_user_without_privileges, golden_report
 from textfilecheck import AnalysisError, analyze, parse_report
 from textfilecheck._library import PATH_LIMIT
 
@@ -180,31 +180,6 @@ def test_failure_raises_with_the_library_line(workdir, tea_report, capfd, what, 
     assert [name for name in os.listdir(workdir) if name.startswith(".")] == []
     copy = pickle.loads(pickle.dumps(error))
     assert (type(copy), str(copy), copy.errno, copy.filename) == (type(error), line, code, filename)
-
-
-def as_a_user_without_privileges(check):
-    """Runs check() in this process, or as root in a forked child that has
-    become the user nobody first (root may read and write any file)."""
-    if os.geteuid() != 0:
-        check()
-        return
-    child = os.fork()
-    if child == 0:
-        code = 1
-        try:
-            os.setgroups([])
-            os.setgid(65534)
-            os.setuid(65534)
-            check()
-            code = 0
-        except BaseException:
-            import traceback
-
-            traceback.print_exc()
-        finally:
-            os._exit(code)
-    _, status = os.waitpid(child, 0)
-    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, "the check failed in the child; see its output"
 
 
 def test_permission_problems_are_permission_errors(workdir):

@@ -9,6 +9,8 @@ import threading
 
 import pytest
 
+from conftest import NOBODY, as_a_user_without_privileges
+
 from textfilecheck import AnalysisError, AnalysisPermissionError, ReportExistsError, analyze
 
 RULE = b"=" * 70
@@ -134,26 +136,39 @@ def test_the_report_is_written_aside_and_renamed(workdir, tea_report):
     assert leftovers(workdir) == []
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root may write any file")
-def test_a_report_that_may_not_be_written_is_not_replaced(workdir, tea_report):
-    analyze("tea.txt", "r.report")
-    os.chmod("r.report", 0o444)
-    (workdir / "tea.txt").write_bytes(b"Milk.\n")
-    with pytest.raises(AnalysisPermissionError, match="^Error: Cannot create output file 'r.report'$"):
-        analyze("tea.txt", "r.report")
-    assert (workdir / "r.report").read_bytes() == tea_report
+def test_a_report_that_may_not_be_written_is_not_replaced(open_folder, tea_report):
+    # In a folder where new files may be made, a report that may not be
+    # written is not replaced by a new file either.
+    (open_folder / "tea.txt").write_bytes(b"Tea is ready.\n")
+    (open_folder / "tea.txt").chmod(0o644)
+    earlier = analyze(open_folder / "tea.txt", open_folder / "r.report").text.encode()
+    (open_folder / "r.report").chmod(0o444)
+    if os.geteuid() == 0:
+        os.chown(open_folder, NOBODY, NOBODY)
+
+    def check():
+        with pytest.raises(AnalysisPermissionError, match="^Error: Cannot create output file '.*r.report'$"):
+            analyze(open_folder / "tea.txt", open_folder / "r.report")
+
+    as_a_user_without_privileges(check)
+    assert (open_folder / "r.report").read_bytes() == earlier
+    assert leftovers(open_folder) == []
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root may write in any folder")
-def test_a_report_in_a_folder_closed_to_new_files_is_written_in_place(workdir, tea_report):
-    (workdir / "closed").mkdir()
-    (workdir / "closed" / "r.report").write_bytes(b"")
-    (workdir / "closed").chmod(0o500)
-    try:
-        analyze("tea.txt", "closed/r.report")
-        assert (workdir / "closed" / "r.report").read_bytes() == tea_report
-    finally:
-        (workdir / "closed").chmod(0o700)
+def test_a_report_in_a_folder_closed_to_new_files_is_written_in_place(open_folder):
+    (open_folder / "tea.txt").write_bytes(b"Tea is ready.\n")
+    (open_folder / "tea.txt").chmod(0o644)
+    (open_folder / "r.report").write_bytes(b"")
+    if os.geteuid() == 0:
+        os.chown(open_folder / "r.report", NOBODY, NOBODY)
+    else:
+        open_folder.chmod(0o555)
+    made = []
+    as_a_user_without_privileges(lambda: made.append(analyze(open_folder / "tea.txt", open_folder / "r.report")))
+    if os.geteuid() != 0:
+        assert (open_folder / "r.report").read_bytes() == made[0].text.encode()
+    assert (open_folder / "r.report").read_bytes().startswith(b"=" * 70 + b"\n")
+    assert leftovers(open_folder) == []
 
 
 def test_the_report_is_made_from_the_text_not_read_back(workdir, tea_report):
