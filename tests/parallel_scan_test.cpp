@@ -40,26 +40,30 @@ ScanSettings SegmentSettings(unsigned threads) {
     return settings;
 }
 
-// Scans bytes from a temporary file with settings; *read tells whether the
-// scan read it all.
-std::unique_ptr<TextStatistics> ScanFileWith(const std::string& bytes, const ScanSettings& settings, bool* read) {
-    auto stats = std::make_unique<TextStatistics>();
-    std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
+// A temporary file that holds bytes, read from its start.
+std::FILE* FileHolding(const std::string& bytes) {
     std::FILE* stream = testing::TemporaryStream();
     if (stream == nullptr) throw std::runtime_error("no temporary stream");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
     std::rewind(stream);
-    ScanSettings withStream = settings;
-    if (withStream.beforeSegment != nullptr && withStream.hookContext == nullptr) withStream.hookContext = stream;
-    *read = ScanTextWith(stream, *stats, *workspace, withStream);
-    std::fclose(stream);
+    return stream;
+}
+
+// Scans stream with settings into a new record; *read tells whether the
+// scan read it all.
+std::unique_ptr<TextStatistics> ScanStreamWith(std::FILE* stream, const ScanSettings& settings, bool* read) {
+    auto stats = std::make_unique<TextStatistics>();
+    std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
+    *read = ScanTextWith(stream, *stats, *workspace, settings);
     return stats;
 }
 
 std::unique_ptr<TextStatistics> ScanWithSettings(const std::string& bytes, const ScanSettings& settings) {
+    std::FILE* stream = FileHolding(bytes);
     bool read = false;
-    auto stats = ScanFileWith(bytes, settings, &read);
+    auto stats = ScanStreamWith(stream, settings, &read);
+    std::fclose(stream);
     if (!read) throw std::runtime_error("read error");
     return stats;
 }
@@ -226,8 +230,9 @@ TEST_P(FailedThreadStarts, GiveTheOneThreadReport) {
             settings.threadStartFaults = &faults;
             const auto stats = ScanWithSettings(bytes, settings);
             EXPECT_EQ(ReportOf(*stats), oneThread) << input.name << " on " << threads << " threads";
-            // The faults were asked: at least one start a segment beyond the first.
-            EXPECT_GE(faults.attempts, 1u) << input.name << " on " << threads << " threads";
+            // The faults were asked for the thread of every segment but the
+            // first, in the first pass at least.
+            EXPECT_GE(faults.attempts, threads - 1) << input.name << " on " << threads << " threads";
         }
     }
 }
@@ -274,17 +279,11 @@ std::unique_ptr<TextStatistics> ScanWhileChanging(const std::string& bytes, unsi
                                                   bool* read) {
     ChangeHook hook;
     hook.change = &change;
-    hook.stream = testing::TemporaryStream();
-    if (hook.stream == nullptr) throw std::runtime_error("no temporary stream");
-    std::fwrite(bytes.data(), 1, bytes.size(), hook.stream);
-    std::fflush(hook.stream);
-    std::rewind(hook.stream);
+    hook.stream = FileHolding(bytes);
     ScanSettings settings = SegmentSettings(threads);
     settings.beforeSegment = ChangeFileBeforeSegment;
     settings.hookContext = &hook;
-    auto stats = std::make_unique<TextStatistics>();
-    std::unique_ptr<ScanWorkspace> workspace(new ScanWorkspace);
-    *read = ScanTextWith(hook.stream, *stats, *workspace, settings);
+    auto stats = ScanStreamWith(hook.stream, settings, read);
     std::fclose(hook.stream);
     EXPECT_EQ(hook.done, 1) << "the change was made once";
     return stats;
