@@ -7,7 +7,7 @@
 // The text is the file named by the environment variable
 // TEXTFILECHECK_BENCH_TEXT, or else the one the build generated with
 // bench/make_text.py. The scanner record is the one named by
-// TEXTFILECHECK_SCANNER (portable, sse2, avx2 or neon), or else the one a
+// TEXTFILECHECK_SCANNER (portable, sse2, avx2, avx512 or neon), or else the one a
 // call of the library takes on this processor; each benchmark's label
 // names it.
 #include <benchmark/benchmark.h>
