@@ -32,6 +32,8 @@ Options:
                  sizes from a fixed seed (default 20000)
   --big-bytes N  BIG is TEXT repeated to at least N bytes (default 10^9)
   --only NAMES   a comma-separated subset of the five names above
+  --before OLD   also time the build OLD against BINARY, both on one thread
+                 pinned to --cpu, pair by pair (the target: no slower)
   TEXT           the text (default: 100 MB made once by bench/make_text.py)
 
 BIG and the small files are made once in ${TMPDIR:-/tmp}/textfilecheck-bench
@@ -39,7 +41,9 @@ and read once before timing, so that every command reads from the page cache.
 Each comparison prints both commands, the median of each, the ratio of the
 medians, the median and range of the ratios pair by pair, and the target of
 the comparison with whether this run meets it. Times are wall seconds of the
-whole process from a monotonic clock. Every run's exit status is checked.
+whole process from a monotonic clock; the processor seconds (user and
+system, from wait4) of each are shown beside them, as a machine shared with
+other work disturbs them less. Every run's exit status is checked.
 
 Exit status: 0 done (whatever the ratios), 2 usage error, 3 a command failed.
 """
@@ -93,6 +97,8 @@ class Command:
         return " ".join(words)
 
     def run(self):
+        """Runs the command once; returns its wall seconds and the processor
+        seconds (user and system) of it and its children."""
         if self.before:
             self.before()
         env = dict(os.environ)
@@ -101,13 +107,14 @@ class Command:
         pin = (lambda: os.sched_setaffinity(0, {self.cpu})) if self.cpu is not None else None
         with open(os.devnull, "wb") as null, tempfile.TemporaryFile() as err:
             start = time.perf_counter_ns()
-            status = subprocess.call(self.argv, stdout=null, stderr=err, env=env, cwd=self.cwd, preexec_fn=pin)
+            child = subprocess.Popen(self.argv, stdout=null, stderr=err, env=env, cwd=self.cwd, preexec_fn=pin)
+            _, status, usage = os.wait4(child.pid, 0)
             seconds = (time.perf_counter_ns() - start) / 1e9
             if status != 0:
                 err.seek(0)
-                fail("command failed (exit %d): %s\n%s"
+                fail("command failed (status %d): %s\n%s"
                      % (status, self.describe(), err.read()[-2000:].decode("utf-8", "replace")))
-        return seconds
+        return seconds, usage.ru_utime + usage.ru_stime
 
 
 def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
@@ -116,10 +123,12 @@ def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
     one (files per second of A over those of B)."""
     a.run()
     b.run()
-    times_a, times_b = [], []
+    runs_a, runs_b = [], []
     for _ in range(runs):
-        times_a.append(a.run())
-        times_b.append(b.run())
+        runs_a.append(a.run())
+        runs_b.append(b.run())
+    times_a, times_b = [wall for wall, _ in runs_a], [wall for wall, _ in runs_b]
+    cpu_a, cpu_b = [cpu for _, cpu in runs_a], [cpu for _, cpu in runs_b]
     ratios = [(tb / ta) if higher_is_better else (ta / tb) for ta, tb in zip(times_a, times_b)]
     med_a, med_b = statistics.median(times_a), statistics.median(times_b)
     of_medians = (med_b / med_a) if higher_is_better else (med_a / med_b)
@@ -133,6 +142,12 @@ def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
     what = "B/A" if higher_is_better else "A/B"
     print("  ratio %s: %.3f of the medians; pair by pair median %.3f, min %.3f, max %.3f"
           % (what, of_medians, statistics.median(ratios), min(ratios), max(ratios)))
+    # Processor time, which a machine shared with other work disturbs less
+    # than wall time: a process that waits for a processor is not charged.
+    med_cpu_a, med_cpu_b = statistics.median(cpu_a), statistics.median(cpu_b)
+    if med_cpu_a > 0 and med_cpu_b > 0:
+        print("  processor seconds (user and system), medians: A %.4f, B %.4f, ratio %s %.3f"
+              % (med_cpu_a, med_cpu_b, what, (med_cpu_b / med_cpu_a) if higher_is_better else (med_cpu_a / med_cpu_b)))
     met = of_medians >= target if higher_is_better else of_medians <= target
     print("  target: %s %s %.3f: %s" % (what, ">=" if higher_is_better else "<=", target,
                                       "met" if met else "NOT met"))
@@ -206,6 +221,7 @@ def main():
     parser.add_argument("--files", type=int, default=20000)
     parser.add_argument("--big-bytes", type=int, default=10**9)
     parser.add_argument("--only", default=",".join(NAMES))
+    parser.add_argument("--before", help="also time this earlier build against BINARY on one pinned thread")
     parser.add_argument("text", nargs="?")
     args = parser.parse_args()
     only = [name for name in args.only.split(",") if name]
@@ -233,6 +249,11 @@ def main():
             compare("one thread, pinned, against wc on the same processor",
                     Command([binary, text, report], env={"TEXTFILECHECK_THREADS": "1"}, cpu=args.cpu),
                     wc_text, args.runs, 0.20)
+        if args.before:
+            compare("one thread, pinned: this build against the build before",
+                    Command([binary, text, report], env={"TEXTFILECHECK_THREADS": "1"}, cpu=args.cpu),
+                    Command([os.path.abspath(args.before), text, report], env={"TEXTFILECHECK_THREADS": "1"},
+                            cpu=args.cpu), args.runs, 1.0)
         if "threads" in only:
             compare("default threads against wc on one processor",
                     Command([binary, text, report]), wc_text, args.runs, 0.035)
