@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/piece_reader.h"
 #include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 #include "support/differential_inputs.h"
@@ -122,6 +123,38 @@ TEST(ScanTextDifferential, MatchesPlainModelOnALongRunPastAFullTableInPlainProse
                                      std::size_t{60}, std::size_t{78}, std::size_t{79}}) {
         SCOPED_TRACE("a run of " + std::to_string(length));
         ExpectSameScan(fill + prose + std::string(length, 'q') + "\n" + prose);
+    }
+}
+
+// The same while the table fills, where a block's run starts are listed
+// whole: a block of such pieces holds more runs than half its bytes.
+TEST(ScanTextDifferential, MatchesPlainModelOnOneLetterWordsAcrossPieceCutsWhileFilling) {
+    std::string piece;
+    for (int word = 0; word < 40; ++word) piece += word == 39 ? "a" : "a ";
+    std::string text;
+    while (text.size() < 3 * READ_BLOCK_SIZE) text += piece;
+    ExpectSameScan(text);
+}
+
+// A piece cut between two word bytes adds a run, so that a group of 64
+// bytes can hold 33 run starts, not 32: one-letter words a space apart, 40
+// to a piece of 79 bytes, on lines longer than a piece, past a full table,
+// where the words go in batches of eight groups; plain words only, and with
+// words of an "other" byte among them, which are put aside.
+TEST(ScanTextDifferential, MatchesPlainModelOnOneLetterWordsAcrossPieceCutsPastAFullTable) {
+    std::string fill;
+    for (int word = 0; word < 1000; ++word) fill += "w" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
+    for (const char* other : {"a", "#", "b#"}) {
+        SCOPED_TRACE(std::string("every fifth word ") + other);
+        std::string piece;
+        for (int word = 0; word < 40; ++word)
+            piece += std::string(word % 5 == 4 ? other : "a") + (word == 39 ? "" : " ");
+        std::string text = fill;
+        for (int line = 0; line < 40; ++line) {
+            for (int cut = 0; cut < 50; ++cut) text += piece;
+            text += "\n";
+        }
+        ExpectSameScan(text);
     }
 }
 

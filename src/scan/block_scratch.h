@@ -19,9 +19,14 @@ constexpr std::size_t SEEN_LENGTHS = 64;
 
 // Plain words whose texts are known, waiting to be counted through a fixed
 // list, and the words put aside to be counted after them. A batch holds the
-// words of 8 groups of 64 bytes. A batched word takes 32 bytes, so that the
-// AVX2 block scan writes its text with one 32-byte store.
-constexpr std::size_t WORD_BATCH_SIZE = 256;
+// words that start in BATCH_GROUPS groups of 64 bytes: at most 32 a group
+// where runs are cut by separators alone, and one more where a piece ends
+// between two word bytes (a line longer than a piece: one-letter words a
+// space apart put 40 runs into 79 bytes). A batched word takes 32 bytes, so
+// that the AVX2 block scan writes its text with one 32-byte store.
+constexpr std::size_t BATCH_GROUPS = 8;
+constexpr std::size_t GROUP_RUN_STARTS = GROUP_BYTES / 2 + 1;  // the most runs that start in a group
+constexpr std::size_t WORD_BATCH_SIZE = BATCH_GROUPS * GROUP_RUN_STARTS;
 struct alignas(32) BatchedWord {
     std::uint64_t first;  // the stored text, as in StoredText
     std::uint64_t second;
@@ -32,7 +37,13 @@ struct alignas(32) BatchedWord {
 // masks, 32 at a time: the ends of the batch's groups and of the two behind
 // them, where its last runs may end, and room for one more list of 32.
 constexpr std::size_t BATCH_START_ROOM = WORD_BATCH_SIZE + 32;
-constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * (GROUP_BYTES / 2) + 32;
+constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * GROUP_RUN_STARTS + 32;
+// The most word runs a block holds: two runs of one piece have a byte
+// between them, so a piece of n bytes holds at most (n + 1) / 2, and only
+// a piece without a newline, one cut at MAX_PIECE_LENGTH bytes or the last,
+// reaches the half byte more.
+constexpr std::size_t BLOCK_RUN_STARTS = (BLOCK_CAPACITY + BLOCK_CAPACITY / MAX_PIECE_LENGTH + 1) / 2 + 1;
+
 struct WordBatch {
     BatchedWord words[WORD_BATCH_SIZE];
     std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
@@ -48,7 +59,7 @@ struct BlockScratch {
     std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
     std::uint64_t startBits[BLOCK_GROUPS + 3];    // one bit at each word run's first byte
     std::uint16_t pieceEnds[BLOCK_CAPACITY];
-    std::uint16_t wordStarts[BLOCK_CAPACITY / 2 + 2 * GROUP_BYTES];  // the start bits listed, while filling
+    std::uint16_t wordStarts[BLOCK_RUN_STARTS + 2 * GROUP_BYTES];  // the start bits listed, while filling
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
     // one store per word, turned into the longest and shortest at its end.
     unsigned char seenLengths[SEEN_LENGTHS];

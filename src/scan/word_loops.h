@@ -114,10 +114,8 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
 // leaves the cutting loop the registers it needs. The rare words with
 // "other" bytes or longer than a mask window are put aside and counted after
 // the batch, so that the cutting loop calls nothing and keeps its values in
-// registers. The batch takes the words of
-// BATCH_GROUPS groups of the block at a time, from their start bits (a
-// group holds at most 32 word starts).
-constexpr std::size_t BATCH_GROUPS = WORD_BATCH_SIZE / (GROUP_BYTES / 2);
+// registers. The batch takes the words of BATCH_GROUPS groups of the block
+// at a time, from their start bits (block_scratch.h: WORD_BATCH_SIZE).
 
 // Cuts the word that starts at start: a plain word joins the batch with its
 // text, any other is put aside. TEXTS is how the batches handle texts
