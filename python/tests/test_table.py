@@ -244,6 +244,31 @@ class TestURLs:
         analyze_table(list(memory_texts))
         assert list(tmp_path.iterdir()) == []
 
+    def test_copies_analysed_in_groups_keep_their_rows(self, tmp_path, monkeypatch):
+        # Groups of copies analysed after every few fetches, between local
+        # inputs and failures: each row must still get its own figures.
+        monkeypatch.setattr(table_module, "FETCH_GROUP_BYTES", 1)
+        monkeypatch.setattr(table_module, "FETCHES_AT_ONCE", 2)
+        memory = fsspec.filesystem("memory")
+        paths = make_texts(tmp_path, 30)
+        given = []
+        for index, path in enumerate(paths):
+            if index % 3 == 0:
+                given.append(path)
+            else:
+                given.append(f"memory://groups/{index}.txt")
+                memory.pipe(given[-1], pathlib.Path(path).read_bytes())
+        given[7] = "memory://groups/missing.txt"
+        try:
+            table = analyze_table(given, jobs=2)
+        finally:
+            memory.rm("memory://groups", recursive=True)
+        local = analyze_table(paths)
+        expected = local.drop(index=7).drop(columns="path")
+        pandas.testing.assert_frame_equal(table.drop(index=7).drop(columns="path"), expected)
+        assert table["error"][7] == "Error: Cannot fetch 'memory://groups/missing.txt': not found"
+        assert table["path"].tolist() == given
+
     def test_file_urls_and_unknown_schemes(self, inputs):
         url = pathlib.Path(inputs["tea"]).as_uri()
         table = analyze_table([url, "nosuchscheme://host/tea.txt", inputs["tea"]])
