@@ -216,6 +216,15 @@ def test_not_quiet_lets_the_console_lines_through(workdir, capfd):
     with pytest.raises(AnalysisError, match="^Error: Cannot open file 'missing.txt'$"):
         analyze("missing.txt", "tea.report", quiet=False)
     assert capfd.readouterr() == ("", "Error: Cannot open file 'missing.txt'\n")
+    # The package's own refusal, and a failure to write, are said too.
+    (workdir / "notes.txt").write_bytes(b"notes\n")
+    with pytest.raises(AnalysisError):
+        analyze("tea.txt", "notes.txt", quiet=False)
+    assert capfd.readouterr() == ("", "'notes.txt' exists and is not a report; use force=True to replace it\n")
+    with pytest.raises(AnalysisError):
+        analyze("tea.txt", "/dev/full", quiet=False)
+    assert capfd.readouterr() == (progress("tea.txt", "/dev/full").split("Analysis complete")[0],
+                                  "Error: Cannot write output file '/dev/full'\n")
 
 
 # Run as a child process, so that its C stdio is set up from the environment

@@ -55,8 +55,9 @@ def analyze(
     as the bytes it is. With report=None no file is written. Otherwise the
     report is also written at report, as the host program writes it: a
     regular file is written aside in its folder and renamed over report
-    once whole (an existing report keeps its mode); a device, FIFO or
-    socket, and /dev/stdout, are written directly.
+    once whole (an existing report keeps its owner and mode); devices,
+    FIFOs, sockets, /dev/stdout, links, files of several names and files
+    that may not be written are written in place.
 
     An existing, non-empty regular file at report is replaced only when it
     is a whole report (its first and last lines are the report's rule
@@ -84,7 +85,12 @@ def analyze(
     # file is replaced, whatever standard output holds.
     to_output = report_path is not None and is_standard_output(report_path)
     if report_path is not None and not force and not to_output:
-        refuse_to_replace(report_path, given_report)
+        try:
+            refuse_to_replace(report_path, given_report)
+        except AnalysisError as error:
+            if not quiet:
+                _say_error(error)
+            raise
 
     outcome = call(input_path, report_path)
     console = sys.stderr if to_output else sys.stdout
@@ -103,7 +109,7 @@ def analyze(
             write_report(report_path, outcome.text, given_report)
         except AnalysisError as error:
             if not quiet:
-                _say(sys.stderr, str(error).encode("utf-8", "surrogateescape") + b"\n")
+                _say_error(error)
             raise
     if not quiet:
         done = CONSOLE_LINES["complete"]
@@ -115,6 +121,10 @@ def analyze(
 
 def _progress_before(input_path: bytes) -> bytes:
     return CONSOLE_LINES["analyzing"].replace(b"%s", input_path) + CONSOLE_LINES["please_wait"]
+
+
+def _say_error(error: AnalysisError) -> None:
+    _say(sys.stderr, str(error).encode("utf-8", "surrogateescape") + b"\n")
 
 
 def _say(stream: Optional[TextIO], line: bytes) -> None:
