@@ -150,15 +150,16 @@ std::vector<FailureCase> FailureRows() {
          true},
     };
 #ifndef _WIN32
-    rows.push_back(
-        {"InputFailsToRead", "/proc/self/mem", "keep.report", CallError::READ_INPUT, EIO, TEXTFILECHECK_ERROR_READ_INPUT,
-         false});
+    rows.push_back({"InputFailsToRead", "/proc/self/mem", "keep.report", CallError::READ_INPUT, EIO,
+                    TEXTFILECHECK_ERROR_READ_INPUT, false});
 #endif
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MemoryAnalysisFailure, ::testing::ValuesIn(FailureRows()),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(MemoryAnalysisTest, PathThatDoesNotConvertIsRefusedAsTextFileCheckRefusesIt) {
     std::u16string wide = Utf16(folder.Path("x"));

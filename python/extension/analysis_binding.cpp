@@ -41,8 +41,8 @@ py::tuple Analyze(const py::bytes& input, const std::optional<py::bytes>& report
         const py::gil_scoped_release released;
         outcome = AnalyseInMemory(inputPath.c_str(), reportPath ? reportPath->c_str() : nullptr);
     }
-    return py::make_tuple(outcome.result, ErrorName(outcome.error), outcome.systemError,
-                          py::bytes(outcome.errorLine), py::bytes(outcome.report));
+    return py::make_tuple(outcome.result, ErrorName(outcome.error), outcome.systemError, py::bytes(outcome.errorLine),
+                          py::bytes(outcome.report));
 }
 
 }  // namespace

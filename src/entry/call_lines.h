@@ -41,9 +41,7 @@ constexpr ErrorLine ERROR_LINES[] = {
 };
 
 // The entry of ERROR_LINES for error, which is not NONE.
-constexpr const ErrorLine& FindErrorLine(CallError error) {
-    return ERROR_LINES[static_cast<std::size_t>(error) - 1];
-}
+constexpr const ErrorLine& FindErrorLine(CallError error) { return ERROR_LINES[static_cast<std::size_t>(error) - 1]; }
 
 static_assert(FindErrorLine(CallError::OPEN_INPUT).error == CallError::OPEN_INPUT &&
                   FindErrorLine(CallError::CREATE_REPORT).error == CallError::CREATE_REPORT &&
