@@ -7,6 +7,9 @@ input with the same digits, read here from the text by a parser of this
 test's own.
 
 Usage: report_json_test.py PROGRAM SCHEMA MAKE_TEXT
+Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
+cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows
+PROGRAM, whose text reports end their lines in CR LF.
 """
 import json
 import os
@@ -19,6 +22,9 @@ import tempfile
 import jsonschema
 
 PROGRAM, SCHEMA, MAKE_TEXT = sys.argv[1:4]
+PROGRAM = os.path.abspath(PROGRAM)
+RUNNER = os.environ.get("TEXTFILECHECK_RUNNER", "").split()
+WINDOWS = os.environ.get("TEXTFILECHECK_WINDOWS") == "1"
 with open(SCHEMA, encoding="utf-8") as f:
     VALIDATOR = jsonschema.Draft202012Validator(json.load(f))
 jsonschema.Draft202012Validator.check_schema(VALIDATOR.schema)
@@ -57,13 +63,16 @@ def text_figures(report):
 
 
 def check(name, data, work):
-    source = os.path.join(work, "input.txt")
-    report = os.path.join(work, "input.report")
-    with open(source, "wb") as f:
+    source = "input.txt"
+    with open(os.path.join(work, source), "wb") as f:
         f.write(data)
-    subprocess.run([PROGRAM, "-q", source, report], check=True)
-    text = open(report, "rb").read()
-    out = subprocess.run([PROGRAM, "-q", "--format=json", source, "-"], check=True, stdout=subprocess.PIPE).stdout
+    subprocess.run(RUNNER + [PROGRAM, "-q", source, "input.report"], check=True, cwd=work)
+    text = open(os.path.join(work, "input.report"), "rb").read()
+    if WINDOWS:  # written in text mode; the JSON is not
+        assert b"\n" not in text.replace(b"\r\n", b""), f"{name}: a line of the text report without CR LF"
+        text = text.replace(b"\r\n", b"\n")
+    out = subprocess.run(RUNNER + [PROGRAM, "-q", "--format=json", source, "-"], check=True, cwd=work,
+                         stdout=subprocess.PIPE).stdout
     assert out.endswith(b"\n") and out.count(b"\n") == 1, f"{name}: not one line"
     exact = json.loads(out, parse_float=str, parse_int=str)
     VALIDATOR.validate(json.loads(out))
