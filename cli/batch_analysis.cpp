@@ -74,7 +74,7 @@ struct BatchProgress {
 // The row of a task whose figures could not be had.
 std::string FailedRow(const Task& task, const BatchSettings& settings, const std::string& reason) {
     std::string row;
-    const std::string path = ToDisplay(task.input);
+    const std::string path = ToDataPath(task.input);
     textfilecheck::AppendSummaryRow(row, settings.summaryFormat, nullptr, path.data(), path.size(),
                                     reason.empty() ? "not analysed" : reason.c_str());
     return row;
@@ -82,7 +82,7 @@ std::string FailedRow(const Task& task, const BatchSettings& settings, const std
 
 std::string FiguresRow(const Task& task, const BatchSettings& settings, const ReadReport& report) {
     std::string row;
-    const std::string path = ToDisplay(task.input);
+    const std::string path = ToDataPath(task.input);
     textfilecheck::AppendSummaryRow(row, settings.summaryFormat, report.figures.get(), path.data(), path.size(),
                                     nullptr);
     return row;
@@ -120,7 +120,7 @@ bool Analyse(const Task& task, const BatchSettings& settings, const NativeString
             return false;
         }
         if (settings.summary) row = FiguresRow(task, settings, report);
-        if (settings.json && !task.report.empty()) return WriteOutputFile(task.report, JsonReport(report));
+        if (settings.json && !task.report.empty()) return WriteOutputFile(task.report, JsonReport(report, ToDataPath(task.input)));
     }
     return toScratch || target->Finish();
 }

@@ -40,6 +40,12 @@ std::u16string ToLibraryPath(const NativeString& path);
 // An argument as the console and the library's lines show it: the bytes
 // themselves on Linux, the ANSI code page on Windows.
 std::string ToDisplay(const NativeString& path);
+// An argument as the JSON reports and the summary name it, for their UTF-8
+// text: the bytes themselves on Linux; on Windows the UTF-16 argument in
+// UTF-8, each lone surrogate (which no UTF-8 holds) as the three bytes of
+// its generalised form, which their writer, as for any bytes that are not
+// UTF-8, shows as U+FFFD and keeps in hex.
+std::string ToDataPath(const NativeString& path);
 // The length of the path as the library's limit counts it.
 std::size_t LibraryPathLength(const NativeString& path);
 NativeString FromAscii(const char* text);

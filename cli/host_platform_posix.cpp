@@ -73,6 +73,8 @@ std::u16string ToLibraryPath(const NativeString& path) {
 
 std::string ToDisplay(const NativeString& path) { return path; }
 
+std::string ToDataPath(const NativeString& path) { return path; }
+
 std::size_t LibraryPathLength(const NativeString& path) { return path.size(); }
 
 NativeString FromAscii(const char* text) { return text; }

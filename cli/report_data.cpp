@@ -32,9 +32,9 @@ bool ReadBackReport(const NativeString& path, ReadReport& report) {
     return true;
 }
 
-std::string JsonReport(const ReadReport& report) {
+std::string JsonReport(const ReadReport& report, const std::string& inputPath) {
     std::string json;
-    textfilecheck::AppendReportJson(json, *report.figures, report.path.data, report.path.size);
+    textfilecheck::AppendReportJson(json, *report.figures, inputPath.data(), inputPath.size());
     json += '\n';
     return json;
 }

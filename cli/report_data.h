@@ -33,8 +33,10 @@ struct ReadReport {
 // returns false when it cannot be read or is not a whole report.
 bool ReadBackReport(const NativeString& path, ReadReport& report);
 
-// The JSON report, one line with its newline.
-std::string JsonReport(const ReadReport& report);
+// The JSON report, one line with its newline, naming the input by
+// inputPath (ToDataPath of the path the library was given, which the
+// report's File: line shows in the console's form).
+std::string JsonReport(const ReadReport& report, const std::string& inputPath);
 
 // Writes bytes into a new file at path, replacing it only when all is
 // written (through a file written aside, as reports are), or to standard

@@ -6,11 +6,16 @@ JSON report or summary. Every JSON document written validates against the
 JSON Schema; CSV rows go through Python's csv module and pandas.
 
 Usage: report_data_test.py PROGRAM GOLDEN_DIR SCHEMA
+Environment: TEXTFILECHECK_RUNNER, the emulator that starts PROGRAM in a
+cross build (split at spaces); TEXTFILECHECK_WINDOWS=1 for a Windows
+PROGRAM, whose console lines and text reports end in CR LF, whose -d paths
+take a backslash and whose file names hold no quote or line end.
 """
 import csv
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -19,6 +24,9 @@ import jsonschema
 import pandas
 
 PROGRAM, GOLDEN, SCHEMA = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+RUNNER = os.environ.get("TEXTFILECHECK_RUNNER", "").split()
+WINDOWS = os.environ.get("TEXTFILECHECK_WINDOWS") == "1"
+SEPARATOR = "\\" if WINDOWS else "/"
 with open(SCHEMA, encoding="utf-8") as f:
     SCHEMA_DOCUMENT = json.load(f)
 REPORT_VALIDATOR = jsonschema.Draft202012Validator(SCHEMA_DOCUMENT)
@@ -31,20 +39,28 @@ FIGURE_KEYS = [k for k in SCHEMA_DOCUMENT["$defs"]["summary_row"]["properties"]]
 failures = 0
 
 
-def check(condition, what):
+def check(condition, what, detail=None):
     global failures
-    print(("ok: " if condition else "FAILED: ") + what)
+    print(("ok: " if condition else "FAILED: ") + what + ("" if condition or detail is None else f" ({detail!r})"))
     if not condition:
         failures += 1
 
 
-def run(*args, cwd):
-    return subprocess.run([PROGRAM, *args], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+def run(*args, cwd, stdin=None):
+    return subprocess.run(RUNNER + [PROGRAM, *args], cwd=cwd, input=stdin, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=300)
+
+
+def lines(data):
+    """Console bytes with LF line ends."""
+    return data.replace(b"\r\n", b"\n")
 
 
 def golden(name):
+    """A golden file; a text report with the line ends the program writes."""
     with open(os.path.join(GOLDEN, name), "rb") as f:
-        return f.read()
+        data = f.read()
+    return data.replace(b"\n", b"\r\n") if WINDOWS and name.endswith(".report") else data
 
 
 def read(path):
@@ -71,21 +87,21 @@ def json_of_one_file(work):
     done = run("--format=json", "tea.txt", "tea.json", cwd=work)
     check(done.returncode == 0 and read(os.path.join(work, "tea.json")) == golden("tea.json"),
           "--format=json INPUT REPORT writes the golden JSON")
-    check(b"Report saved to: tea.json\n" in done.stdout, "the progress lines name the JSON report")
+    check(b"Report saved to: tea.json\n" in lines(done.stdout), "the progress lines name the JSON report")
     check(valid_report(read(os.path.join(work, "tea.json"))), "the JSON report validates against the schema")
 
     done = run("--format=json", "tea.txt", "-", cwd=work)
     check(done.returncode == 0 and done.stdout == golden("tea.json"), "--format=json INPUT - writes the JSON alone")
     check(b"Analyzing file: tea.txt" in done.stderr, "... and the progress lines to standard error")
 
-    done = subprocess.run([PROGRAM, "-q", "--format=json", "-", "-"], cwd=work, input=b"", stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE)
+    done = run("-q", "--format=json", "-", "-", cwd=work, stdin=b"")
     check(done.returncode == 0 and valid_report(done.stdout) and json.loads(done.stdout)["top_words"] is None,
           "standard input to standard output: an empty text's JSON, listings null")
 
     done = run("-d", "out", "--format=json", "tea.txt", cwd=work)
     report = os.path.join(work, "out", "tea.txt.json")
-    check(done.returncode == 0 and done.stdout == b"out/tea.txt.json\n" and read(report) == golden("tea.json"),
+    check(done.returncode == 0 and lines(done.stdout) == f"out{SEPARATOR}tea.txt.json\n".encode()
+          and read(report) == golden("tea.json"),
           "-d DIR --format=json writes DIR/NAME.json and lists it")
     check(not os.path.exists(os.path.join(work, "out", "tea.txt.report")), "... and no text report")
 
@@ -105,19 +121,59 @@ def json_of_one_file(work):
     done = run("--format=xml", "tea.txt", "x", cwd=work)
     check(done.returncode == 2 and b"invalid format: 'xml' (text or json)" in done.stderr, "an unknown format is refused")
 
-    # A name that is not UTF-8 keeps its bytes in hex.
-    name = b"caf\xe9.txt"
-    write(os.path.join(work.encode(), name), b"Cafe.\n")
-    done = subprocess.run([PROGRAM.encode(), b"-q", b"--format=json", name, b"-"], cwd=work, stdout=subprocess.PIPE)
-    document = json.loads(done.stdout)
-    check(document["input_path"] == "caf\ufffd.txt" and bytes.fromhex(document["input_path_hex"]) == name,
-          "a name that is not UTF-8: text with U+FFFD and its bytes in hex")
+    if not WINDOWS:  # a Windows name is UTF-16, never bytes that are not UTF-8
+        name = b"caf\xe9.txt"
+        write(os.path.join(work.encode(), name), b"Cafe.\n")
+        done = subprocess.run([*(arg.encode() for arg in RUNNER), PROGRAM.encode(), b"-q", b"--format=json", name,
+                               b"-"], cwd=work, stdout=subprocess.PIPE)
+        document = json.loads(done.stdout)
+        check(document["input_path"] == "caf\ufffd.txt" and bytes.fromhex(document["input_path_hex"]) == name,
+              "a name that is not UTF-8: text with U+FFFD and its bytes in hex")
+
+
+def names_beyond_ascii(work):
+    """The JSON report and the summary name the input by its exact UTF-8 text,
+    also on Windows, where the text report's File: line shows the name in the
+    ANSI code page (1252 under Wine in the C.UTF-8 locale). There a name
+    outside the code page cannot be opened by the library: it keeps its row in
+    the summary, named in UTF-8, with the reason."""
+    folder = os.path.join(work, "beyond")
+    os.mkdir(folder)
+    names = [  # the name, its bytes in code page 1252 (None: outside it)
+        ("é.txt", b"\xe9.txt"),
+        ("€ and é, 2.txt", b"\x80 and \xe9, 2.txt"),
+        ("日本語.txt", None),
+        ("Ωmega ł.txt", None),
+        ("emoji 😀.txt", None),  # a surrogate pair in UTF-16
+    ]
+    for name, ansi in names:
+        write(os.path.join(folder, name), b"Tea is ready.\n")
+        opened = ansi is not None or not WINDOWS
+        done = run("-q", "--format=json", name, "-", cwd=folder)
+        if opened:
+            document = json.loads(done.stdout) if done.returncode == 0 else {}
+            check(document.get("input_path") == name and document.get("input_path_hex", "") is None,
+                  f"{name}: the JSON report names the input in UTF-8", detail=document.get("input_path"))
+            done = run("-q", name, "-", cwd=folder)
+            file_line = b"File: " + (ansi + b"\r\n" if WINDOWS else name.encode() + b"\n")
+            check(done.returncode == 0 and file_line in done.stdout,
+                  f"{name}: the text report's File: line is the library's, byte for byte",
+                  detail=re.search(rb"File: [^\n]*", done.stdout))
+        else:
+            check(done.returncode == 1 and done.stdout == b"", f"{name}: outside the code page, not analysed")
+    done = run("--summary=-", *(name for name, _ in names), cwd=folder)
+    rows = list(csv.DictReader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
+    check([row["input_path"] for row in rows] == [name for name, _ in names],
+          "the summary names each input in UTF-8", detail=[row["input_path"] for row in rows])
+    check(all((row["error"] == "") == (ansi is not None or not WINDOWS) for row, (_, ansi) in zip(rows, names)),
+          "... with a figure row for each input analysed, the reason for each other")
 
 
 def summary_with_folder(work):
     names = []
     for i in range(40):
-        name = f"text {i:02d}, \"quoted\".txt" if i % 5 == 0 else f"text{i:02d}.txt"
+        quote = "'" if WINDOWS else '"'
+        name = f"text {i:02d}, {quote}quoted{quote}.txt" if i % 5 == 0 else f"text{i:02d}.txt"
         write(os.path.join(work, name), (f"Text number {i}. " * (i + 1) + "\n").encode())
         names.append(name)
     done = run("-d", "reports", "--format=json", "--summary=all.csv", *names, "missing.txt", cwd=work)
@@ -147,13 +203,17 @@ def summary_with_folder(work):
     done = run("-d", "reports", "--summary=-", *names[:3], cwd=work)
     check(done.returncode == 0 and done.stdout.startswith(b"input_path,") and done.stdout.count(b"\r\n") == 4,
           "--summary=- writes the table alone to standard output")
-    check(b"reports/text01.txt.report\n" in done.stderr, "... and the list of written reports to standard error")
+    check(f"reports{SEPARATOR}text01.txt.report\n".encode() in lines(done.stderr),
+          "... and the list of written reports to standard error")
 
 
 def summary_alone(work):
     os.mkdir(os.path.join(work, "alone"))
     folder = os.path.join(work, "alone")
-    names = ["plain.txt", "a,b.txt", 'say "hi".txt', "two\nlines.txt", "cr\rhere.txt"]
+    if WINDOWS:  # no quote and no line end in a Windows file name
+        names = ["plain.txt", "a,b.txt", "it's, here.txt"]
+    else:
+        names = ["plain.txt", "a,b.txt", 'say "hi".txt', "two\nlines.txt", "cr\rhere.txt"]
     for name in names:
         write(os.path.join(folder, name), b"Some words here.\n")
     before = sorted(os.listdir(folder))
@@ -197,6 +257,7 @@ def summary_alone(work):
 def main():
     with tempfile.TemporaryDirectory() as work:
         json_of_one_file(work)
+        names_beyond_ascii(work)
         summary_with_folder(work)
         summary_alone(work)
     print(f"{'all passed' if failures == 0 else f'{failures} failed'}")
