@@ -8,7 +8,7 @@ const REPORT_FIELDS = {
     "key": "input_path",
     "hexKey": "input_path_hex",
     "label": "File",
-    "definition": "The input's path as the host gave it to the library, the text of the report's File line; in JSON it is UTF-8, each byte that is not part of valid UTF-8 shown as U+FFFD."
+    "definition": "The input's path as the host gave it to the library, the text of the report's File line; in JSON it is UTF-8, each byte that is not part of valid UTF-8 shown as U+FFFD (on Windows, whose File line is in the ANSI code page, the host program's JSON and summary give the UTF-16 path it was given in UTF-8, a lone surrogate as three such bytes)."
   },
   "sections": [
     {
