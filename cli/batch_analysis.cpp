@@ -120,7 +120,8 @@ bool Analyse(const Task& task, const BatchSettings& settings, const NativeString
             return false;
         }
         if (settings.summary) row = FiguresRow(task, settings, report);
-        if (settings.json && !task.report.empty()) return WriteOutputFile(task.report, JsonReport(report, ToDataPath(task.input)));
+        if (settings.json && !task.report.empty())
+            return WriteOutputFile(task.report, JsonReport(report, ToDataPath(task.input)));
     }
     return toScratch || target->Finish();
 }

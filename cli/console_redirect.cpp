@@ -30,10 +30,9 @@ ConsoleRedirect::ConsoleRedirect(ConsoleTarget target, const PathRenames* rename
     if (renames != nullptr) {
         outputTarget_ = target == ConsoleTarget::STANDARD_ERROR ? errorTarget_ : savedOutput_;
         if (outputTarget_ >= 0) {
-            outputRelay_.reset(new LineRelay(STANDARD_OUTPUT, *renames,
-                                             [this, target](const std::string& lines) {
-                                                 Pass(outputTarget_, lines, target == ConsoleTarget::UNCHANGED);
-                                             }));
+            outputRelay_.reset(new LineRelay(STANDARD_OUTPUT, *renames, [this, target](const std::string& lines) {
+                Pass(outputTarget_, lines, target == ConsoleTarget::UNCHANGED);
+            }));
             return;
         }
     }

@@ -14,7 +14,7 @@ ExistingFileVerdict JudgeExistingFile(const NativeString& path) {
     if (error != 0) return {ExistingFile::UNREADABLE, error};
     if (ends.size == 0) return {ExistingFile::REPLACEABLE, 0};  // emptied since it was looked at
     return {textfilecheck::IsWholeReport(ends.head, ends.tail, ends.size) ? ExistingFile::REPLACEABLE
-                                                                           : ExistingFile::NOT_A_REPORT,
+                                                                          : ExistingFile::NOT_A_REPORT,
             0};
 }
 

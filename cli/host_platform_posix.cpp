@@ -248,8 +248,8 @@ bool CanReplaceByRename(const NativeString& path) {
 
 NativeString MakeTemporaryFileBeside(const NativeString& path) {
     const std::size_t slash = path.rfind('/');
-    NativeString name = (slash == NativeString::npos ? NativeString() : path.substr(0, slash + 1)) +
-                        ".textfilecheck-XXXXXX";
+    NativeString name =
+        (slash == NativeString::npos ? NativeString() : path.substr(0, slash + 1)) + ".textfilecheck-XXXXXX";
     if (name.size() > LIBRARY_PATH_LIMIT) return NativeString();
     const int descriptor = mkostemp(&name[0], O_CLOEXEC);
     if (descriptor < 0) return NativeString();

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,8 +163,8 @@ int ProbeOpen(const NativeString& path, int flags) {
 bool IdentifyFile(const NativeString& path, FileId& id) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!FileIdentityOf(path, info)) return false;
-    id = FileId{info.dwVolumeSerialNumber,
-                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    id =
+        FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return true;
 }
 

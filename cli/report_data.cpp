@@ -25,7 +25,8 @@ bool ReadBackReport(const NativeString& path, ReadReport& report) {
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) report.text.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || !textfilecheck::ReadReportText(report.text.data(), report.text.size(), *report.figures, report.path)) {
+    if (failed ||
+        !textfilecheck::ReadReportText(report.text.data(), report.text.size(), *report.figures, report.path)) {
         PrintHostMessage("cannot read back the report " + Quoted(path) + ": not a whole report");
         return false;
     }

@@ -32,7 +32,7 @@ private:
     void Draw();   // with mutex_ held
 
     std::mutex mutex_;
-    std::string line_;     // guarded by mutex_
+    std::string line_;       // guarded by mutex_
     std::size_t drawn_ = 0;  // characters on the terminal, guarded by mutex_
     int terminal_;
 };

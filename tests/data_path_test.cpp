@@ -20,6 +20,7 @@ struct DataPathRow {
     std::size_t bytes;
 };
 
+// clang-format off
 constexpr DataPathRow DATA_PATH_ROWS[] = {
     {L"", 0, "", 0},
     {L"tea.txt", 7, "tea.txt", 7},
@@ -32,6 +33,7 @@ constexpr DataPathRow DATA_PATH_ROWS[] = {
     {L"\xdc00\xd83d", 2, "\xed\xb0\x80\xed\xa0\xbd", 6},  // low before high: two lone ones
     {L"\xd83d\xd83d\xde00", 3, "\xed\xa0\xbd\xf0\x9f\x98\x80", 7},
 };
+// clang-format on
 
 TEST(DataPath, Utf16InUtf8WithLoneSurrogatesInTheirGeneralisedForm) {
     for (const DataPathRow& row : DATA_PATH_ROWS) {

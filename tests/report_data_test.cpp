@@ -81,7 +81,8 @@ std::string TextOf(const ReportFigures& figures, const std::string& path) {
 }
 
 void ExpectSameFigures(const ReportFigures& read, const ReportFigures& filled) {
-    for (int i = 0; i < FIELD_COUNT; ++i) EXPECT_STREQ(read.values[i].text, filled.values[i].text) << REPORT_FIELDS[i].key;
+    for (int i = 0; i < FIELD_COUNT; ++i)
+        EXPECT_STREQ(read.values[i].text, filled.values[i].text) << REPORT_FIELDS[i].key;
     for (int s = 0; s < SECTION_COUNT; ++s) EXPECT_EQ(read.sectionShown[s], filled.sectionShown[s]) << s;
     ASSERT_EQ(read.characterCount, filled.characterCount);
     for (int i = 0; i < read.characterCount; ++i) {
@@ -179,7 +180,8 @@ TEST(ReportReader, RefusesWhatTheWriterDoesNotWrite) {
         {"text after the closing rule", tea + "more\n"},
         {"no final newline", tea.substr(0, tea.size() - 1)},
         {"title", Replaced(tea, "TEXT FILE ANALYSIS REPORT", "TEXT FILE ANALYSIS")},
-        {"count out of range", Replaced(tea, "  Total Words:              3", "  Total Words:              99999999999999999999")},
+        {"count out of range",
+         Replaced(tea, "  Total Words:              3", "  Total Words:              99999999999999999999")},
         {"empty", ""},
     };
     for (const auto& row : rows) {
@@ -208,8 +210,7 @@ TEST(ReportJson, PathNotUtf8GetsItsBytesInHex) {
               std::string::npos)
         << json;
     const std::string valid = JsonOf("a\n", "caf\xc3\xa9.txt");
-    EXPECT_NE(valid.find("\"input_path\": \"caf\xc3\xa9.txt\", \"input_path_hex\": null"), std::string::npos)
-        << valid;
+    EXPECT_NE(valid.find("\"input_path\": \"caf\xc3\xa9.txt\", \"input_path_hex\": null"), std::string::npos) << valid;
 }
 
 TEST(ReportJson, StringsEscapedAsPythonsJsonModuleDoes) {
@@ -347,7 +348,8 @@ TEST(ReportRecognition, JsonReportsAndSummariesOfOurs) {
         {"JSON report", json, true},
         {"JSON report cut by one byte", json.substr(0, json.size() - 1), false},
         {"JSON report and a second line", json + "{}\n", false},
-        {"JSON of another schema", "{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\", \"a\": 1}\n", false},
+        {"JSON of another schema", "{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\", \"a\": 1}\n",
+         false},
         {"JSON without our key first", "{\"a\": 1, \"$schema\": \"x\"}\n", false},
         {"CSV summary", csv, true},
         {"CSV summary cut inside its last row", csv.substr(0, csv.size() - 4), false},
@@ -365,8 +367,12 @@ TEST(FormatCount, EveryWidth) {
     const struct {
         long long value;
         const char* text;
-    } rows[] = {{0, "0"}, {7, "7"}, {-7, "-7"}, {4294967301LL, "4294967301"},
-                {LLONG_MAX, "9223372036854775807"}, {LLONG_MIN, "-9223372036854775808"}};
+    } rows[] = {{0, "0"},
+                {7, "7"},
+                {-7, "-7"},
+                {4294967301LL, "4294967301"},
+                {LLONG_MAX, "9223372036854775807"},
+                {LLONG_MIN, "-9223372036854775808"}};
     for (const auto& row : rows) EXPECT_STREQ(FormatCount(row.value).text, row.text);
 }
 

@@ -39,7 +39,10 @@ namespace {
 // figure out or the row failed.
 struct Columns {
     explicit Columns(std::size_t rowCount)
-        : rows(rowCount), counts(rows * FIELD_COUNT), fractions(rows * FIELD_COUNT), levels(rows * FIELD_COUNT),
+        : rows(rowCount),
+          counts(rows * FIELD_COUNT),
+          fractions(rows * FIELD_COUNT),
+          levels(rows * FIELD_COUNT),
           missing(rows * FIELD_COUNT, 1) {}
 
     std::size_t rows;  // each column's rows follow one another, field by field
@@ -278,7 +281,7 @@ py::tuple AnalyzeBatch(const py::list& inputs, const py::object& wantTexts, std:
         errnos.append(outcome.systemError);
         lines.append(py::bytes(outcome.errorLine));
         reports.append(outcome.error == CallError::NONE && !outcome.text.empty() ? py::object(py::bytes(outcome.text))
-                                                                                  : py::object(py::none()));
+                                                                                 : py::object(py::none()));
     }
     return py::make_tuple(columns, errors, errnos, lines, reports);
 }

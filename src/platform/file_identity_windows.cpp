@@ -23,11 +23,10 @@ bool IsSameFile(std::FILE* stream, const OpenablePath& path) {
         return false;
 
     constexpr DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE named =
-        path.byLongForm
-            ? CreateFileW(path.units + path.longFormStart, 0, SHARING, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-            : CreateFileA(path.narrow, 0, SHARING, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE named = path.byLongForm ? CreateFileW(path.units + path.longFormStart, 0, SHARING, nullptr,
+                                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                                         : CreateFileA(path.narrow, 0, SHARING, nullptr, OPEN_EXISTING,
+                                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION namedInfo{};
     const bool known = GetFileInformationByHandle(named, &namedInfo) != 0;

@@ -15,8 +15,7 @@ void FillTopCharacters(const TextStatistics& stats, const DerivedMetrics& metric
         CharacterFigure& entry = figures.characters[figures.characterCount++];
         entry.byte = stats.topChars[slot];
         entry.count = stats.topCharCounts[slot];
-        std::memcpy(entry.percent.text, FormatDecimal(metrics.topCharPercentages[slot], 2).text,
-                    FIGURE_TEXT_SIZE - 1);
+        std::memcpy(entry.percent.text, FormatDecimal(metrics.topCharPercentages[slot], 2).text, FIGURE_TEXT_SIZE - 1);
         entry.percent.text[FIGURE_TEXT_SIZE - 1] = '\0';
     }
 }

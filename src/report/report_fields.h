@@ -11,21 +11,21 @@ namespace textfilecheck {
 
 // The $id of the JSON Schema, which every JSON report names first, under
 // SCHEMA_KEY: what tells a JSON report of ours from other files.
-#define REPORT_SCHEMA(key, id)                      \
-    constexpr const char* SCHEMA_KEY = key;         \
+#define REPORT_SCHEMA(key, id)              \
+    constexpr const char* SCHEMA_KEY = key; \
     constexpr const char* REPORT_SCHEMA_ID = id;
 #include "report/report_fields.def"
 
 // The title between the opening rule lines, with the spaces before it.
-#define REPORT_TITLE(indent, title) \
-    constexpr int REPORT_TITLE_INDENT = indent;  \
+#define REPORT_TITLE(indent, title)             \
+    constexpr int REPORT_TITLE_INDENT = indent; \
     constexpr const char* REPORT_TITLE_TEXT = title;
 #include "report/report_fields.def"
 
 // The header's line that names the input: "File: <path>".
 #define REPORT_PATH(key, hexKey, label, definition, hexDefinition) \
-    constexpr const char* PATH_KEY = #key;                          \
-    constexpr const char* PATH_HEX_KEY = #hexKey;                   \
+    constexpr const char* PATH_KEY = #key;                         \
+    constexpr const char* PATH_HEX_KEY = #hexKey;                  \
     constexpr const char* PATH_LABEL = label;
 #include "report/report_fields.def"
 

@@ -31,9 +31,12 @@ FieldValue ValueOf(double fraction) {
 
 FieldValue ValueOfField(FieldId id, const TextStatistics& stats, const DerivedMetrics& metrics) {
     switch (id) {
+        // Left as written: clang-format takes the include for a line of the macro.
+        // clang-format off
 #define REPORT_FIELD(section, key, label, column, kind, places, source, member, suffix, unit, definition) \
     case FieldId::key: return ValueOf<FieldKind::kind>(source.member);
 #include "report/report_fields.def"
+        // clang-format on
     }
     return {0, 0.0};
 }
@@ -44,7 +47,6 @@ void CopyText(FigureText& figure, const char* text) {
     std::memcpy(figure.text, text, taken);
     figure.text[taken] = '\0';
 }
-
 
 // A quotient of two counts has at most 19 integer digits, so its text
 // always fits; a longer one could only come from a broken record.

@@ -25,8 +25,8 @@ struct FigureText {
 };
 
 struct CharacterFigure {
-    int byte;        // 1 to 255
-    Count count;     // occurrences
+    int byte;            // 1 to 255
+    Count count;         // occurrences
     FigureText percent;  // of every byte read, two decimals
 };
 
