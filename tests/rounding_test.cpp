@@ -62,8 +62,8 @@ std::string FamilyText(const FamilyMember& member) {
 }
 
 std::string FamilyName(const FamilyMember& member) {
-    return "rounding-edge-" + std::to_string(member.sentences) + "s-" + std::to_string(member.twoLetterWords) +
-           "x2-" + std::to_string(member.threeLetterWords) + "x3.txt";
+    return "rounding-edge-" + std::to_string(member.sentences) + "s-" + std::to_string(member.twoLetterWords) + "x2-" +
+           std::to_string(member.threeLetterWords) + "x3.txt";
 }
 
 // The issue's own line: sixteen "aa", four "aaa", no full stop (the scan
@@ -89,9 +89,9 @@ TEST(OneRounding, FamilyScoresRoundAtEveryStep) {
                 stats->vowelCount = 2 * twos + 3 * threes;
                 const double score = ComputeDerivedMetrics(*stats).readingEase;
                 const double expected = ScoreRoundedAtEveryStep(words, sentences, stats->vowelCount);
-                EXPECT_EQ(score, expected) << sentences << " sentences, " << twos << " x aa, " << threes
-                                           << " x aaa: " << FormatDecimal(score, 2).text << " instead of "
-                                           << FormatDecimal(expected, 2).text;
+                EXPECT_EQ(score, expected)
+                    << sentences << " sentences, " << twos << " x aa, " << threes
+                    << " x aaa: " << FormatDecimal(score, 2).text << " instead of " << FormatDecimal(expected, 2).text;
                 ++members;
             }
     EXPECT_EQ(members, 3 * 41 * 41 - 1 - 3 - 6);
@@ -142,26 +142,10 @@ std::uint64_t DigestOfRandomReports(int group) {
 }
 
 constexpr std::uint64_t RANDOM_REPORT_DIGESTS[RANDOM_GROUPS] = {
-    0x0288067215b69393u,
-    0xd4010941a39fd82eu,
-    0xff2f5f58664b2e3eu,
-    0xcfaa414c6763bcf8u,
-    0x42863b5a7a75437du,
-    0xfed70f8bd09d5253u,
-    0xf9a3e9ac5388a6b2u,
-    0xaf4bc7a05d88bcaau,
-    0x2cdb83f4c7f09898u,
-    0x0d8f1623613489c2u,
-    0x8d1c80c4ddaaf1b8u,
-    0xb1b4bd043396897au,
-    0x73ec6bda5887f203u,
-    0x57b28e78b87dc394u,
-    0x1fed53e9067881ddu,
-    0xc134793dbbb15772u,
-    0x727c06c9ae78c8e1u,
-    0xa9251d88060c74e2u,
-    0x46ac6b1c95967a73u,
-    0x6857e739588ad148u,
+    0x0288067215b69393u, 0xd4010941a39fd82eu, 0xff2f5f58664b2e3eu, 0xcfaa414c6763bcf8u, 0x42863b5a7a75437du,
+    0xfed70f8bd09d5253u, 0xf9a3e9ac5388a6b2u, 0xaf4bc7a05d88bcaau, 0x2cdb83f4c7f09898u, 0x0d8f1623613489c2u,
+    0x8d1c80c4ddaaf1b8u, 0xb1b4bd043396897au, 0x73ec6bda5887f203u, 0x57b28e78b87dc394u, 0x1fed53e9067881ddu,
+    0xc134793dbbb15772u, 0x727c06c9ae78c8e1u, 0xa9251d88060c74e2u, 0x46ac6b1c95967a73u, 0x6857e739588ad148u,
 };
 
 class RandomReports : public ::testing::TestWithParam<int> {};

@@ -23,7 +23,7 @@ constexpr std::size_t LONG_FORM_SIZE = 8 + TEXTFILECHECK_PATH_LIMIT;
 struct OpenablePath {
     const char* narrow;  // the exact conversion, zero-terminated
 #ifdef _WIN32
-    bool byLongForm;         // open units + longFormStart rather than narrow
+    bool byLongForm;  // open units + longFormStart rather than narrow
     std::size_t longFormStart;
     wchar_t units[LONG_FORM_SIZE];
 #endif
