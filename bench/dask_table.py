@@ -29,7 +29,7 @@ end the tables of all methods must be equal, and their figures those of the
 host's reports and of its summary.
 """
 import argparse
-import importlib.util
+import importlib
 import json
 import os
 import shutil
@@ -43,10 +43,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def bench_module(name):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(ROOT, "bench", f"{name}.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """Another script of bench/, imported by its name."""
+    folder = os.path.join(ROOT, "bench")
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    return importlib.import_module(name)
 
 
 def start_cluster(folder, workers, threads):

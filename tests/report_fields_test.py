@@ -10,7 +10,6 @@ Usage: report_fields_test.py SOURCE_DIR
 import ast
 import importlib.machinery
 import io
-import importlib.util
 import os
 import re
 import shutil
@@ -18,13 +17,15 @@ import subprocess
 import sys
 import tempfile
 import tokenize
+import types
 
 ROOT = os.path.abspath(sys.argv[1])
 GENERATOR = os.path.join(ROOT, "scripts", "generate-report-fields")
 
+# The generator is a script without a .py suffix: loaded by its path.
 loader = importlib.machinery.SourceFileLoader("generate_report_fields", GENERATOR)
-spec = importlib.util.spec_from_loader(loader.name, loader)
-generator = importlib.util.module_from_spec(spec)
+generator = types.ModuleType(loader.name)
+generator.__file__ = GENERATOR
 loader.exec_module(generator)
 
 # The folders whose files make up the programs, and what in them is a source.
