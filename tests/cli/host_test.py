@@ -143,7 +143,9 @@ try:
             expect(f"trap: {name} that cannot be read is kept", OTHER.run([os.path.join(WORK, "tea.txt"), path]), 1,
                    out="", err=f"textfilecheck: '{path}' exists and cannot be read to tell whether it is a report "
                                "(Permission denied); use --force to replace it\n")
+            os.chmod(path, 0o622)  # the test's own user may not be root: it reads the file back
             check(f"trap: {name} that cannot be read is kept: untouched", read(path) == content)
+            os.chmod(path, 0o222)
             if os.geteuid() == 0:
                 run = Run(["tea.txt", "writeonly.txt"])
                 if content == TEA:
