@@ -3,9 +3,13 @@
 // each analysis one library call. With --summary=FILE every input's figures
 // also go into one table, in the order of the inputs; without -d only the
 // table is written. A JSON report and the table are made from the text
-// report read back: where no text report is wanted, each thread's library
-// calls write into one temporary report of that thread, rewritten for each
-// input, so that no file is created per input.
+// report read back: each thread's library calls write into one scratch
+// report of that thread (in memory where it can be), rewritten for each
+// input, so that no file is created per input. Where the scratch's bytes are
+// the library's own (host_platform.h), a text report whose name DIR did not
+// hold when the run began is copied from it into a new file, made with one
+// exclusive creation; every other report replaces its file only when whole,
+// through a file written aside.
 //
 // The library prints its console lines to the process's standard output;
 // from several threads at once they would interleave, so for the whole batch
@@ -20,6 +24,7 @@
 // on the terminal out of their way.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -47,6 +52,7 @@ struct Task {
     NativeString report;  // empty when only the summary is written
     bool refused;         // not analysed; the reason has been printed
     std::string reason;   // why it was refused, for the summary
+    bool newReport;       // DIR had no file of the report's name: it is created
 };
 
 // What each analysis writes, the same for every task.
@@ -54,21 +60,33 @@ struct BatchSettings {
     Analysis analyse;
     bool json;     // reports as JSON, made from the text report
     bool summary;  // a row for the summary
+    bool force;    // an existing file is replaced whatever it holds
     textfilecheck::SummaryFormat summaryFormat;
 };
 
-// Shared by the worker threads and the thread that writes the lines.
+// Shared by the worker threads and the thread that writes the lines. A
+// worker wakes that thread only for what it waits for: the next input in
+// order, or any finished input while a progress line is shown. Each side
+// stores its own atomic before it loads the other's (sequentially
+// consistent), so one of them always sees the other: either the writing
+// thread finds the input finished, or the worker sees it awaited and
+// notifies under the mutex, which the writing thread holds until it waits.
 struct BatchProgress {
-    explicit BatchProgress(std::size_t count) : outcomes(count, Outcome::PENDING), rows(count) {}
+    BatchProgress(std::size_t count, bool everyFinish)
+        : outcomes(new std::atomic<Outcome>[count]), rows(count), wakeOnEveryFinish(everyFinish) {
+        for (std::size_t i = 0; i < count; ++i) outcomes[i].store(Outcome::PENDING, std::memory_order_relaxed);
+    }
     std::atomic<std::size_t> next{0};  // the next task to take
+    std::unique_ptr<std::atomic<Outcome>[]> outcomes;
+    std::atomic<std::size_t> finished{0};
+    std::atomic<std::size_t> lastFinished{0};
+    std::atomic<std::size_t> awaited{0};  // the input whose line is written next
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Outcome> outcomes;  // guarded by mutex
-    std::size_t finished = 0;       // guarded by mutex
-    std::size_t lastFinished = 0;   // guarded by mutex
     // Each task's row of the summary, written by the thread that ran it and
     // read after every thread has been joined.
     std::vector<std::string> rows;
+    const bool wakeOnEveryFinish;
 };
 
 // The row of a task whose figures could not be had.
@@ -88,19 +106,33 @@ std::string FiguresRow(const Task& task, const BatchSettings& settings, const Re
     return row;
 }
 
+// Puts the bytes of a report from the scratch report into the task's file:
+// a new file when DIR had none of its name; else, as when a file of that
+// name has come since, one that replaces the old file (if that may be
+// replaced) only when whole.
+bool WriteReportBytes(const Task& task, const BatchSettings& settings, const std::string& bytes) {
+    if (task.newReport) {
+        const int error = WriteNewReportFile(task.report, bytes);
+        if (error != EEXIST) return error == 0;
+        if (!settings.force && RefuseToReplace(task.report)) return false;
+    }
+    return WriteOutputFile(task.report, bytes);
+}
+
 // One input: the library's call into the task's report (written aside) or
-// into the thread's scratch report, then the JSON report or the summary's
-// row from the text read back. Returns whether everything wanted was
-// written; row gets the task's row when there is a summary.
-bool Analyse(const Task& task, const BatchSettings& settings, const NativeString& scratch, PathRenames& renames,
+// into the thread's scratch report, then the report's file, the JSON report
+// or the summary's row from the text read back. Returns whether everything
+// wanted was written; row gets the task's row when there is a summary.
+bool Analyse(const Task& task, const BatchSettings& settings, const ScratchReport* scratch, PathRenames& renames,
              std::string& row) {
-    const bool toScratch = settings.json || task.report.empty();
+    const bool toScratch = settings.json || task.report.empty() || task.newReport;
     std::unique_ptr<ReportTarget> target;
     if (!toScratch) {
         target.reset(new ReportTarget(task.report, false));
         if (target->IsAside()) renames.Add(ToDisplay(target->WrittenPath()), ToDisplay(task.report));
     }
-    const NativeString& written = toScratch ? scratch : target->WrittenPath();
+    const NativeString none;
+    const NativeString& written = !toScratch ? target->WrittenPath() : scratch != nullptr ? scratch->Path() : none;
     if (written.empty()) {
         if (settings.summary) row = FailedRow(task, settings, "no temporary file for its report");
         return false;
@@ -113,17 +145,37 @@ bool Analyse(const Task& task, const BatchSettings& settings, const NativeString
         if (settings.summary) row = FailedRow(task, settings, reason.empty() ? "analysis failed" : reason);
         return false;
     }
-    if (toScratch || settings.summary) {
-        ReadReport report;
-        if (!ReadBackReport(written, report)) {
-            if (settings.summary) row = FailedRow(task, settings, "its report could not be read back");
-            return false;
+    if (!toScratch) {
+        if (settings.summary) {
+            ReadReport report;
+            if (!ReadBackReport(written, report)) {
+                row = FailedRow(task, settings, "its report could not be read back");
+                return false;
+            }
+            row = FiguresRow(task, settings, report);
         }
-        if (settings.summary) row = FiguresRow(task, settings, report);
-        if (settings.json && !task.report.empty())
-            return WriteOutputFile(task.report, JsonReport(report, ToDataPath(task.input)));
+        return target->Finish();
     }
-    return toScratch || target->Finish();
+    ReadReport report;
+    if (!scratch->Read(report)) {
+        if (settings.summary) row = FailedRow(task, settings, "its report could not be read back");
+        return false;
+    }
+    if (settings.summary) row = FiguresRow(task, settings, report);
+    if (task.report.empty()) return true;
+    return WriteReportBytes(task, settings, settings.json ? JsonReport(report, ToDataPath(task.input)) : report.text);
+}
+
+// Marks a task done and wakes the thread that writes the lines when it
+// waits for this one (see BatchProgress).
+void Finish(BatchProgress& progress, std::size_t index, bool written) {
+    progress.outcomes[index].store(written ? Outcome::WRITTEN : Outcome::FAILED);
+    progress.lastFinished.store(index);
+    progress.finished.fetch_add(1);
+    if (progress.wakeOnEveryFinish || progress.awaited.load() == index) {
+        const std::lock_guard<std::mutex> lock(progress.mutex);
+        progress.changed.notify_one();
+    }
 }
 
 void RunTasks(const std::vector<Task>& tasks, const BatchSettings& settings, PathRenames& renames,
@@ -135,22 +187,17 @@ void RunTasks(const std::vector<Task>& tasks, const BatchSettings& settings, Pat
         const std::size_t index = progress.next.fetch_add(1);
         if (index >= tasks.size()) return;
         const Task& task = tasks[index];
-        if (!scratch && !task.refused && (settings.json || task.report.empty())) scratch.reset(new ScratchReport);
+        if (!scratch && !task.refused && (settings.json || task.report.empty() || task.newReport))
+            scratch.reset(new ScratchReport);
         std::string row;
         bool written = false;
         if (task.refused) {
             if (settings.summary) row = FailedRow(task, settings, task.reason);
         } else {
-            written = Analyse(task, settings, scratch ? scratch->Path() : NativeString(), renames, row);
+            written = Analyse(task, settings, scratch.get(), renames, row);
         }
-        {
-            const std::lock_guard<std::mutex> lock(progress.mutex);
-            progress.outcomes[index] = written ? Outcome::WRITTEN : Outcome::FAILED;
-            progress.rows[index] = std::move(row);
-            ++progress.finished;
-            progress.lastFinished = index;
-        }
-        progress.changed.notify_one();
+        progress.rows[index] = std::move(row);
+        Finish(progress, index, written);
     }
 }
 
@@ -179,21 +226,25 @@ int WriteResultLines(const std::vector<Task>& tasks, BatchProgress& progress, in
     int writeError = 0;
     std::size_t printed = 0;
     std::size_t shown = 0;
-    std::unique_lock<std::mutex> lock(progress.mutex);
     while (printed < tasks.size()) {
-        progress.changed.wait(
-            lock, [&] { return progress.outcomes[printed] != Outcome::PENDING || progress.finished != shown; });
+        {
+            std::unique_lock<std::mutex> lock(progress.mutex);
+            progress.awaited.store(printed);
+            progress.changed.wait(lock, [&] {
+                return progress.outcomes[printed].load() != Outcome::PENDING ||
+                       (progress.wakeOnEveryFinish && progress.finished.load() != shown);
+            });
+        }
         std::string lines;
-        for (; printed < tasks.size() && progress.outcomes[printed] != Outcome::PENDING; ++printed) {
-            if (progress.outcomes[printed] == Outcome::WRITTEN && !tasks[printed].report.empty())
+        for (; printed < tasks.size(); ++printed) {
+            const Outcome outcome = progress.outcomes[printed].load();
+            if (outcome == Outcome::PENDING) break;
+            if (outcome == Outcome::WRITTEN && !tasks[printed].report.empty())
                 lines += ToDisplay(tasks[printed].report) + "\n";
         }
-        shown = progress.finished;
-        const NativeString name = FileNameOf(tasks[progress.lastFinished].input);
-        lock.unlock();
+        shown = progress.finished.load();
         if (!quiet && !lines.empty() && writeError == 0) writeError = progressLine.Write(output, lines);
-        progressLine.Show(shown, tasks.size(), ToDisplay(name));
-        lock.lock();
+        progressLine.Show(shown, tasks.size(), ToDisplay(FileNameOf(tasks[progress.lastFinished.load()].input)));
     }
     return writeError;
 }
@@ -211,10 +262,11 @@ void Refuse(Task& task, const std::string& message) {
 void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder, const NativeString& suffix) {
     FileId folderId{};
     const bool folderKnown = IdentifyFile(folder, folderId);
+    // A report DIR did not hold is no file that an input could be.
     std::map<FileId, std::size_t> reports;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         FileId id{};
-        if (IdentifyFile(tasks[i].report, id)) reports.emplace(id, i);
+        if (!tasks[i].newReport && IdentifyFile(tasks[i].report, id)) reports.emplace(id, i);
     }
     for (Task& task : tasks) {
         if (task.refused) continue;
@@ -228,7 +280,7 @@ void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder, const
             continue;
         }
         FileId input{};
-        if (!IdentifyFile(task.input, input)) continue;
+        if (reports.empty() || !IdentifyFile(task.input, input)) continue;
         const auto report = reports.find(input);
         if (report != reports.end()) {
             Refuse(task, Quoted(task.input) + ": is the report of " + Quoted(tasks[report->second].input) +
@@ -270,7 +322,7 @@ bool NameTasks(const std::vector<NativeString>& inputs, const CommandOptions& op
             return false;
         }
         if (!options.toFolder) {
-            tasks.push_back(Task{input, NativeString(), false, std::string()});
+            tasks.push_back(Task{input, NativeString(), false, std::string(), false});
             continue;
         }
         const NativeString name = FileNameOf(input);
@@ -285,7 +337,7 @@ bool NameTasks(const std::vector<NativeString>& inputs, const CommandOptions& op
                                  Quoted(JoinPath(options.folder, name + suffix)));
             return false;
         }
-        tasks.push_back(Task{input, JoinPath(options.folder, name + suffix), false, std::string()});
+        tasks.push_back(Task{input, JoinPath(options.folder, name + suffix), false, std::string(), false});
     }
     return true;
 }
@@ -306,10 +358,26 @@ bool HaveFolder(const NativeString& folder) {
     return true;
 }
 
+// Marks the tasks whose report names DIR does not hold, when their reports
+// are copied into new files (host_platform.h): nothing of theirs needs to be
+// looked at, and their files are created only where still no file is. A
+// report that the library would refuse to write (a path past its limit, a
+// folder that may not be written) is left to the library, whose error line
+// says so as it does for a single report.
+void MarkNewReports(std::vector<Task>& tasks, const NativeString& folder) {
+    std::set<NativeString> names;
+    if (!REPORTS_COPIED_FROM_SCRATCH || ProbeFolderWritable(folder) != 0 || !ListFolder(folder, names)) return;
+    for (Task& task : tasks) {
+        task.newReport = LibraryPathLength(task.report) <= LIBRARY_PATH_LIMIT &&
+                         names.count(FileNameKey(FileNameOf(task.report))) == 0;
+    }
+}
+
 // The tasks whose reports may not be written: a name with a newline, a
 // report that is one of the inputs or another's output, an existing file
 // that is no report (unless --force).
 void RefuseReports(std::vector<Task>& tasks, const CommandOptions& options, const NativeString& suffix) {
+    MarkNewReports(tasks, options.folder);
     for (Task& task : tasks) {
         // The written reports are listed one per line.
         if (task.report.find(static_cast<NativeChar>('\n')) != NativeString::npos) {
@@ -322,7 +390,7 @@ void RefuseReports(std::vector<Task>& tasks, const CommandOptions& options, cons
     if (options.force) return;
     for (Task& task : tasks) {
         std::string reason;
-        if (!task.refused && RefuseToReplace(task.report, &reason)) {
+        if (!task.refused && !task.newReport && RefuseToReplace(task.report, &reason)) {
             task.refused = true;
             task.reason = reason;
         }
@@ -335,7 +403,7 @@ int RunBatchThreads(const std::vector<Task>& tasks, const BatchSettings& setting
                     bool summaryToOutput, std::size_t threadCount, BatchProgress& progress) {
     PathRenames renames;
     int writeError = 0;
-    const int terminal = !options.quiet && IsTerminal(STANDARD_ERROR) ? DuplicateDescriptor(STANDARD_ERROR) : -1;
+    const int terminal = progress.wakeOnEveryFinish ? DuplicateDescriptor(STANDARD_ERROR) : -1;
     {
         TerminalProgress progressLine(terminal);
         const ConsoleRedirect redirect(ConsoleTarget::NOWHERE, &renames, &progressLine);
@@ -351,7 +419,9 @@ int RunBatchThreads(const std::vector<Task>& tasks, const BatchSettings& setting
                textfilecheck::StartThread(threads[started], RunBatchWork, &work, BATCH_THREAD_STACK_BYTES, nullptr))
             ++started;
         if (started == 0) RunTasks(tasks, settings, renames, progress);
-        writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
+        // Quiet and with no progress line, there is nothing to write.
+        if (!options.quiet || terminal >= 0)
+            writeError = WriteResultLines(tasks, progress, output, options.quiet, progressLine);
         for (std::size_t thread = 0; thread < started; ++thread) textfilecheck::JoinThread(threads[thread]);
     }
     if (terminal >= 0) CloseDescriptor(terminal);
@@ -377,9 +447,9 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
     if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
 
     const BatchSettings settings{
-        analyse, options.format == ReportFormat::JSON, options.summaryGiven,
+        analyse, options.format == ReportFormat::JSON, options.summaryGiven, options.force,
         textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size())};
-    BatchProgress progress(tasks.size());
+    BatchProgress progress(tasks.size(), !options.quiet && IsTerminal(STANDARD_ERROR));
     const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
     // Told before any thread starts: the library reads it at every call.
     SetLibraryThreads(options, threadCount);
@@ -389,8 +459,8 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         return EXIT_FAILED;
     }
     if (options.summaryGiven && !WriteSummary(options, settings.summaryFormat, progress.rows)) return EXIT_FAILED;
-    for (const Outcome outcome : progress.outcomes) {
-        if (outcome != Outcome::WRITTEN) return EXIT_FAILED;
+    for (std::size_t task = 0; task < tasks.size(); ++task) {
+        if (progress.outcomes[task].load() != Outcome::WRITTEN) return EXIT_FAILED;
     }
     return EXIT_ANALYSED;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "textfilecheck/textfilecheck.h"
@@ -167,6 +168,35 @@ NativeString TemporaryFolder();
 NativeString MakeTemporaryFile(int& error);
 // fopen for the platform's form of a path.
 std::FILE* OpenFile(const NativeString& path, const char* mode);
+
+// A file in memory that the library can open by a path and truncate and
+// write like any report, for a report that the host only reads back: on
+// Linux an anonymous memory file, reached as /proc/self/fd/N. Returns its
+// descriptor and sets path; -1 where there is none, and then the host uses
+// a temporary file instead.
+int MakeMemoryFile(NativeString& path);
+// The whole file behind the descriptor, its bytes as written, read from its
+// start; 0 or the errno of the failure.
+int ReadWholeFile(int descriptor, std::string& bytes);
+
+// Reports that the host copies from its scratch report into new files of
+// their own: the scratch's bytes read back are exactly those the library
+// wrote. Not on Windows, where the library writes its report in text mode,
+// and reads through the C runtime turn its CR LF back into LF.
+#ifdef _WIN32
+constexpr bool REPORTS_COPIED_FROM_SCRATCH = false;
+#else
+constexpr bool REPORTS_COPIED_FROM_SCRATCH = true;
+#endif
+// Creates path, which must name no file yet, not even a link, for writing;
+// 0 with the descriptor set, or the errno (EEXIST when the name is taken).
+int OpenNewFile(const NativeString& path, int& descriptor);
+// Closes a file that was written; 0 or the errno of a failed close (which
+// may be the first word of a failed write).
+int CloseWrittenFile(int descriptor);
+// The names in folder, in the form FileNameKey gives them; false when it
+// cannot be listed, or where no listing is used.
+bool ListFolder(const NativeString& folder, std::set<NativeString>& names);
 
 }  // namespace textfilecheck_cli
 

@@ -1,8 +1,10 @@
 // The host program's file and descriptor operations on Linux, where an
 // argument is the bytes of a file name.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,5 +387,53 @@ NativeString MakeTemporaryFile(int& error) {
 }
 
 std::FILE* OpenFile(const NativeString& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+int MakeMemoryFile(NativeString& path) {
+    const int descriptor = memfd_create("textfilecheck-report", MFD_CLOEXEC);
+    if (descriptor < 0) return -1;
+    path = "/proc/self/fd/" + std::to_string(descriptor);
+    // Without /proc (or with something else mounted there) the name would
+    // not lead back to this file.
+    struct stat named;
+    struct stat opened;
+    if (stat(path.c_str(), &named) != 0 || fstat(descriptor, &opened) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+        close(descriptor);
+        path.clear();
+        return -1;
+    }
+    return descriptor;
+}
+
+int ReadWholeFile(int descriptor, std::string& bytes) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return errno;
+    // Read to the end, whatever the size said: it only sizes the first read.
+    bytes.clear();
+    std::string piece;
+    for (std::size_t wanted = static_cast<std::size_t>(status.st_size) + 1;; wanted = 65536) {
+        const int error = ReadAt(descriptor, bytes.size(), wanted, piece);
+        if (error != 0) return error;
+        bytes += piece;
+        if (piece.size() < wanted) return 0;
+    }
+}
+
+int OpenNewFile(const NativeString& path, int& descriptor) {
+    descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    return descriptor < 0 ? errno : 0;
+}
+
+int CloseWrittenFile(int descriptor) { return close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
+
+bool ListFolder(const NativeString& folder, std::set<NativeString>& names) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return false;
+    errno = 0;
+    while (const dirent* entry = readdir(listing)) names.insert(entry->d_name);
+    const bool complete = errno == 0;
+    closedir(listing);
+    return complete;
+}
 
 }  // namespace textfilecheck_cli

@@ -351,4 +351,21 @@ std::FILE* OpenFile(const NativeString& path, const char* mode) {
     return _wfopen(path.c_str(), wideMode.c_str());
 }
 
+// No file in memory can be opened by a name there; the scratch report is a
+// temporary file.
+int MakeMemoryFile(NativeString&) { return -1; }
+
+int ReadWholeFile(int, std::string&) { return EBADF; }
+
+int OpenNewFile(const NativeString& path, int& descriptor) {
+    descriptor = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return descriptor < 0 ? errno : 0;
+}
+
+int CloseWrittenFile(int descriptor) { return _close(descriptor) == 0 ? 0 : errno; }
+
+// Reports are not copied from the scratch report here, so no listing is
+// needed: every report is looked at on its own.
+bool ListFolder(const NativeString&, std::set<NativeString>&) { return false; }
+
 }  // namespace textfilecheck_cli

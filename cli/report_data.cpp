@@ -11,6 +11,19 @@ namespace textfilecheck_cli {
 
 NativeString ReportSuffix(ReportFormat format) { return FromAscii(format == ReportFormat::JSON ? ".json" : ".report"); }
 
+namespace {
+
+// The figures of the text in report.text, which was read from path.
+bool ParseReport(const NativeString& path, ReadReport& report) {
+    if (!textfilecheck::ReadReportText(report.text.data(), report.text.size(), *report.figures, report.path)) {
+        PrintHostMessage("cannot read back the report " + Quoted(path) + ": not a whole report");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Text mode, as the library wrote it: on Windows each CR LF reads back as
 // the LF that was written.
 bool ReadBackReport(const NativeString& path, ReadReport& report) {
@@ -25,12 +38,11 @@ bool ReadBackReport(const NativeString& path, ReadReport& report) {
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) report.text.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed ||
-        !textfilecheck::ReadReportText(report.text.data(), report.text.size(), *report.figures, report.path)) {
+    if (failed) {
         PrintHostMessage("cannot read back the report " + Quoted(path) + ": not a whole report");
         return false;
     }
-    return true;
+    return ParseReport(path, report);
 }
 
 std::string JsonReport(const ReadReport& report, const std::string& inputPath) {
@@ -75,7 +87,30 @@ bool WriteOutputFile(const NativeString& path, const std::string& bytes) {
     return target.Finish();
 }
 
+int WriteNewReportFile(const NativeString& path, const std::string& bytes) {
+    int descriptor = -1;
+    int error = OpenNewFile(path, descriptor);
+    if (error == EEXIST) return EEXIST;
+    if (error == 0) {
+        // Listed only once it is ours: a signal before that would remove a
+        // file of someone else's.
+        TemporaryFile created;
+        created.Own(path);
+        error = WriteAll(descriptor, bytes);
+        const int closeError = CloseWrittenFile(descriptor);
+        if (error == 0) error = closeError;
+        if (error == 0) {
+            created.Keep();
+            return 0;
+        }
+    }
+    PrintHostMessage("cannot write " + Quoted(path) + ": " + ErrorText(error));
+    return error;
+}
+
 ScratchReport::ScratchReport() {
+    memory_ = MakeMemoryFile(memoryPath_);
+    if (memory_ >= 0) return;
     int error = 0;
     const NativeString path = MakeTemporaryFile(error);
     if (path.empty()) {
@@ -84,6 +119,20 @@ ScratchReport::ScratchReport() {
         return;
     }
     file_.Own(path);
+}
+
+ScratchReport::~ScratchReport() {
+    if (memory_ >= 0) CloseDescriptor(memory_);
+}
+
+bool ScratchReport::Read(ReadReport& report) const {
+    if (memory_ < 0) return ReadBackReport(file_.Path(), report);
+    const int error = ReadWholeFile(memory_, report.text);
+    if (error != 0) {
+        PrintHostMessage("cannot read back the report " + Quoted(memoryPath_) + ": " + ErrorText(error));
+        return false;
+    }
+    return ParseReport(memoryPath_, report);
 }
 
 }  // namespace textfilecheck_cli

@@ -43,15 +43,32 @@ std::string JsonReport(const ReadReport& report, const std::string& inputPath);
 // output for "-". Prints the reason and returns false on failure.
 bool WriteOutputFile(const NativeString& path, const std::string& bytes);
 
-// A temporary text report for the library to write, one per thread, in the
-// folder for temporary files; rewritten by every call that uses it.
+// Writes bytes into path, which was no file when the run began: creates it
+// only if it still is none, and removes it again when not all is written
+// (or a signal comes first). Returns 0 when written; EEXIST, said nothing,
+// when a file of that name has come since, which the caller then looks at
+// as at any existing report; else prints the reason and returns the errno.
+int WriteNewReportFile(const NativeString& path, const std::string& bytes);
+
+// The text report for the library to write when the host only reads it
+// back, one per thread, rewritten by every call that uses it: a file in
+// memory where there is one (host_platform.h), else a temporary file in the
+// folder for temporary files.
 class ScratchReport {
 public:
     // Prints the reason when none can be made; Path() is then empty.
     ScratchReport();
-    const NativeString& Path() const { return file_.Path(); }
+    ~ScratchReport();
+    ScratchReport(const ScratchReport&) = delete;
+    ScratchReport& operator=(const ScratchReport&) = delete;
+
+    const NativeString& Path() const { return memory_ >= 0 ? memoryPath_ : file_.Path(); }
+    // Reads back what the library last wrote, as ReadBackReport does.
+    bool Read(ReadReport& report) const;
 
 private:
+    int memory_ = -1;
+    NativeString memoryPath_;
     TemporaryFile file_;
 };
 

@@ -57,13 +57,13 @@ bool FinishStandardInput(StandardInput& standardInput, const NativeString& repor
     return false;
 }
 
-// The written report put where it belongs: as JSON, in place of a
-// temporary file, or copied to standard output.
-bool DeliverReport(bool json, const NativeString& input, const NativeString& written, const NativeString& report,
-                   bool reportToOutput, ReportTarget* target) {
-    if (json) {
+// The written report put where it belongs: as JSON made from the scratch
+// report, in place of a temporary file, or copied to standard output.
+bool DeliverReport(const ScratchReport* scratch, const NativeString& input, const NativeString& written,
+                   const NativeString& report, bool reportToOutput, ReportTarget* target) {
+    if (scratch != nullptr) {
         ReadReport read;
-        return ReadBackReport(written, read) &&
+        return scratch->Read(read) &&
                WriteOutputFile(reportToOutput ? FromAscii("-") : report, JsonReport(read, ToDataPath(input)));
     }
     if (!target->Finish()) return false;
@@ -129,7 +129,7 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
         return EXIT_FAILED;
     }
     if (standardInput && !FinishStandardInput(*standardInput, report, aside)) return EXIT_FAILED;
-    if (!DeliverReport(json, inputPath, written, report, reportToOutput, target.get())) return EXIT_FAILED;
+    if (!DeliverReport(scratch.get(), inputPath, written, report, reportToOutput, target.get())) return EXIT_FAILED;
     if (consoleError != 0) {
         PrintHostMessage("write error: " + ErrorText(consoleError));
         return EXIT_FAILED;

@@ -228,6 +228,11 @@ try:
                err="Error: Cannot open file 'secret.txt'\ntextfilecheck: 'secret.txt': Permission denied\n")
         expect("report in a folder without write permission", OTHER.run(["tea.txt", "locked/r"]), 1,
                err="Error: Cannot create output file 'locked/r'\ntextfilecheck: 'locked/r': Permission denied\n")
+        # The library's own line first, as for a single report: no report of
+        # a batch is created by the host where the folder may not be written.
+        expect("-d into a folder without write permission", OTHER.run(["-d", "locked", "tea.txt"]), 1, out="",
+               err="Error: Cannot create output file 'locked/tea.txt.report'\n"
+                   "textfilecheck: 'locked/tea.txt.report': Permission denied\n")
 
     # --- Many inputs with -d: reports equal to single calls, lines in input order.
     sep = "\\" if WINDOWS else "/"
@@ -262,6 +267,22 @@ try:
            err=f"textfilecheck: 'out{sep}ch3.txt.report' exists and is not a report; use --force to replace it\n")
     check("-d keeps a file that is not a report: untouched", read(os.path.join(WORK, "out", "ch3.txt.report")) == chapter)
     expect("-d --force replaces it", Run(["-f", "-d", "out", "ch3.txt"]), 0, out=f"out{sep}ch3.txt.report\n")
+    if not WINDOWS:
+        # A new report gets the mode any new file gets; one that replaces an
+        # earlier report keeps that report's mode.
+        umask = ["sh", "-c", 'umask 027 && exec "$@"', "sh"]
+        shutil.rmtree(os.path.join(WORK, "modes"), ignore_errors=True)
+        fresh("modes/empty.txt.report", EMPTY)
+        os.chmod(os.path.join(WORK, "modes", "empty.txt.report"), 0o604)
+        expect("-d with new and earlier reports", Run(["-d", "modes", "tea.txt", "empty.txt"], prefix=umask), 0,
+               out="modes/tea.txt.report\nmodes/empty.txt.report\n", err="")
+        modes = {n: os.stat(os.path.join(WORK, "modes", n)).st_mode & 0o7777
+                 for n in ("tea.txt.report", "empty.txt.report")}
+        check("-d new report: mode from the creation mask", modes["tea.txt.report"] == 0o640, oct(modes["tea.txt.report"]))
+        check("-d earlier report: its mode kept", modes["empty.txt.report"] == 0o604, oct(modes["empty.txt.report"]))
+        check("-d with new and earlier reports: contents", read(os.path.join(WORK, "modes", "tea.txt.report")) == TEA)
+        check("-d leaves no temporary file", sorted(os.listdir(os.path.join(WORK, "modes"))) ==
+              ["empty.txt.report", "tea.txt.report"], str(os.listdir(os.path.join(WORK, "modes"))))
     expect("-d with two inputs of one name", Run(["-d", "twice", f"many{sep}big.txt", "big.txt"]), 2, out="",
            err=f"textfilecheck: 'many{sep}big.txt' and 'big.txt' have the same file name; "
                f"their reports would both be 'twice{sep}big.txt.report'\n" + TRY)
