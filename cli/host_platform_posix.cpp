@@ -18,46 +18,55 @@
 
 namespace textfilecheck_cli {
 
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of bytes (at most
+// length of them), with its code point; 0 when the first byte starts none.
+// Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
+std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t length, char32_t& codePoint) {
+    const unsigned char lead = bytes[0];
+    std::size_t size = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
+    }
+    if (size == 0 || size > length) return 0;
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((bytes[k] & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (bytes[k] & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    return size;
+}
+
+}  // namespace
+
 // A Linux file name is bytes, usually but not always UTF-8. Valid UTF-8 is
 // decoded; every byte that is not part of a valid sequence is passed as the
-// lone surrogate U+DC80 + byte, which the library turns back into that byte.
+// lone surrogate U+DC00 + byte (U+DC80 to U+DCFF), which the library turns
+// back into that byte.
 std::u16string ToLibraryPath(const NativeString& path) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
-    const std::size_t length = path.size();
     std::u16string result;
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char lead = bytes[i];
-        std::size_t size = 0;
+    for (std::size_t i = 0; i < path.size();) {
         char32_t codePoint = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            size = 1;
-            codePoint = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            size = 2;
-            codePoint = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            size = 3;
-            codePoint = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            size = 4;
-            codePoint = lead & 0x07;
-            minimum = 0x10000;
-        }
-        bool valid = size > 0 && i + size <= length;
-        for (std::size_t k = 1; valid && k < size; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) valid = false;
-            else codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not valid
-        // UTF-8 either; their bytes are escaped one by one.
-        if (valid && (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            result.push_back(static_cast<char16_t>(0xDC00 + lead));
+        const std::size_t size = DecodeUtf8(bytes + i, path.size() - i, codePoint);
+        if (size == 0) {
+            result.push_back(static_cast<char16_t>(0xDC00 + bytes[i]));
             ++i;
             continue;
         }

@@ -72,6 +72,33 @@ bool DeliverReport(const ScratchReport* scratch, const NativeString& input, cons
     return CopyReportToStandardOutput(written);  // FinishStandardOutput says why it fails
 }
 
+// The path to hand the library as the input: the input itself, or for "-"
+// the path through which standard input is read. False, said, when that
+// cannot be had.
+bool InputToRead(const NativeString& input, std::unique_ptr<StandardInput>& standardInput, NativeString& path) {
+    path = input;
+    if (input != FromAscii("-")) return true;
+    standardInput.reset(new StandardInput);
+    path = standardInput->Path();
+    if (!path.empty()) return true;
+    PrintHostMessage("cannot read standard input: " + ErrorText(standardInput->Error()));
+    return false;
+}
+
+// One library call with its console lines sent to console. For a report
+// written aside (shownAs set), the library's lines name REPORT instead of
+// the file it writes. Returns the library's result; consoleError gets the
+// errno of a failed write of the console lines, or 0.
+std::int32_t CallLibrary(Analysis analyse, ConsoleTarget console, const NativeString& inputPath,
+                         const NativeString& written, const NativeString* shownAs, int& consoleError) {
+    PathRenames renames;
+    if (shownAs != nullptr) renames.Add(ToDisplay(written), ToDisplay(*shownAs));
+    ConsoleRedirect redirect(console, shownAs != nullptr ? &renames : nullptr, nullptr);
+    const std::int32_t result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(written).c_str());
+    consoleError = redirect.Finish();
+    return result;
+}
+
 }  // namespace
 
 int RunSingleAnalysis(const NativeString& input, const NativeString& report, const CommandOptions& options,
@@ -102,28 +129,14 @@ int RunSingleAnalysis(const NativeString& input, const NativeString& report, con
     const NativeString written = json ? scratch->Path() : target->WrittenPath();
 
     std::unique_ptr<StandardInput> standardInput;
-    NativeString inputPath = input;
-    if (input == dash) {
-        standardInput.reset(new StandardInput);
-        inputPath = standardInput->Path();
-        if (inputPath.empty()) {
-            PrintHostMessage("cannot read standard input: " + ErrorText(standardInput->Error()));
-            return EXIT_FAILED;
-        }
-    }
+    NativeString inputPath;
+    if (!InputToRead(input, standardInput, inputPath)) return EXIT_FAILED;
 
-    const ConsoleTarget console = ConsoleFor(options, reportToOutput);
     SetLibraryThreads(options, 1);
-    PathRenames renames;
     const bool aside = json || target->IsAside();
-    if (aside) renames.Add(ToDisplay(written), ToDisplay(report));
-    std::int32_t result = TEXTFILECHECK_RESULT_FAILURE;
     int consoleError = 0;
-    {
-        ConsoleRedirect redirect(console, aside ? &renames : nullptr, nullptr);
-        result = analyse(ToLibraryPath(inputPath).c_str(), ToLibraryPath(written).c_str());
-        consoleError = redirect.Finish();
-    }
+    const std::int32_t result = CallLibrary(analyse, ConsoleFor(options, reportToOutput), inputPath, written,
+                                            aside ? &report : nullptr, consoleError);
     if (result != TEXTFILECHECK_RESULT_SUCCESS) {
         PrintFailureReason(inputPath, reportToOutput || json ? NativeString() : report);
         return EXIT_FAILED;

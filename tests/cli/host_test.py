@@ -73,6 +73,25 @@ try:
     expect("-- before an input that begins with -", Run(["--", "-odd.txt", "odd.report"]), 0,
            out=console("-odd.txt", "odd.report"))
     check("-odd.txt report", without_file_line(read(os.path.join(WORK, "odd.report"))) == without_file_line(TEA))
+    if not WINDOWS:
+        # File names of bytes that are UTF-8 or not: each reaches the library
+        # and comes back in the File: line byte for byte, so every kind of
+        # sequence the host decodes (or passes on as single bytes) is right.
+        for kind, name in [("two-byte", b"caf\xc3\xa9"), ("three-byte", b"\xe2\x82\xac"),
+                           ("four-byte", b"\xf0\x9f\x98\x80"), ("the highest code point", b"\xf4\x8f\xbf\xbf"),
+                           ("past the highest code point", b"\xf4\x90\x80\x80"), ("a lone continuation", b"a\x80b"),
+                           ("an overlong form", b"\xc0\xaf"), ("an overlong three-byte form", b"\xe0\x80\xaf"),
+                           ("an encoded surrogate", b"\xed\xa0\x80"), ("a cut sequence", b"x\xe2\x82"),
+                           ("a byte that starts nothing", b"\xf5\x80\x80\x80"), ("Latin-1", b"\xe9t\xe9")]:
+            path = os.path.join(os.fsencode(WORK), name + b".txt")
+            with open(path, "wb") as stream:
+                stream.write(read(os.path.join(WORK, "tea.txt")))
+            run = Run([name + b".txt", "named.report"])
+            report = read(os.path.join(WORK, "named.report")) if run.status == 0 else b""
+            check(f"input named by {kind}: analysed", run.status == 0, run.err)
+            check(f"input named by {kind}: its File: line", report.startswith(b"=") and
+                  b"\nFile: " + name + b".txt\n" in report.replace(b"\r\n", b"\n"), repr(report[:200]))
+            os.remove(path)
 
     # --- "-" as REPORT: the report alone on standard output, console on standard error.
     run = Run(["tea.txt", "-"])
