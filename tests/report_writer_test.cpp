@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "report/frequency_listings.h"
 #include "report/report_writer.h"
 #include "support/scan_helpers.h"
 
@@ -264,6 +266,47 @@ TEST(WriteFrequencyListings, FullTableOfThousandWords) {
         counts.push_back(1);
     }
     EXPECT_EQ(Section(report, "TOP 20 MOST FREQUENT UNIQUE WORDS:"), Listing(words, counts));
+}
+
+// The selection as the listing defines it: twenty passes over a copy of the
+// table, each taking the first entry of the highest count among the rest and
+// swapping it with the entry at the pass's place.
+std::vector<std::string> PlainTopWords(const TextStatistics& stats) {
+    std::vector<WordEntry> copy(stats.words, stats.words + stats.uniqueWords);
+    std::vector<std::string> listed;
+    for (std::size_t p = 0; p < 20; ++p) {
+        std::size_t best = p;
+        for (std::size_t j = p + 1; j < copy.size(); ++j)
+            if (copy[j].count > copy[best].count) best = j;
+        std::swap(copy[p], copy[best]);
+        listed.push_back(std::string(copy[p].text) + " " + std::to_string(copy[p].count));
+    }
+    return listed;
+}
+
+// Tables of 21 to 1000 words whose counts repeat often, from a few values or
+// from many, with runs of equal counts and a few high ones anywhere: the
+// listing's words, counts and order are those of the plain selection.
+TEST(FillFrequencyListings, TopWordsAsThePlainSelectionTakesThem) {
+    std::mt19937 generator(20261225);
+    auto workspace = std::make_unique<ListingWorkspace>();
+    auto stats = std::make_unique<TextStatistics>();
+    for (int table = 0; table < 3000; ++table) {
+        const int size = table < 1000 ? 21 + table % 40 : 21 + static_cast<int>(generator() % 980);
+        const int spread = 1 + static_cast<int>(generator() % (table % 3 == 0 ? 3 : 60));
+        stats->uniqueWords = size;
+        for (int i = 0; i < size; ++i) {
+            std::snprintf(stats->words[i].text, sizeof stats->words[i].text, "w%d", i);
+            stats->words[i].count = 1 + static_cast<Count>(generator() % static_cast<unsigned>(spread));
+            if (generator() % 50 == 0) stats->words[i].count += 100;
+        }
+        FillReportFigures(*stats, workspace->figures, *workspace);
+        const ReportFigures& figures = workspace->figures;
+        std::vector<std::string> listed;
+        for (int i = 0; i < figures.wordCount; ++i)
+            listed.push_back(std::string(figures.words[i].text) + " " + std::to_string(figures.words[i].count));
+        ASSERT_EQ(listed, PlainTopWords(*stats)) << "table " << table << " of " << size << " words";
+    }
 }
 
 }  // namespace

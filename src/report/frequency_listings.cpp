@@ -27,22 +27,53 @@ void ListWord(ReportFigures& figures, const WordEntry& entry) {
     word.count = entry.count;
 }
 
-// Twenty selection passes over a copy of the table. Each pass takes the first
-// entry with the highest count and swaps it to the front of the unsorted
-// part; the swap moves the displaced entry behind later entries of equal
-// count, and that order is what the listing shows.
+// The count of the TOP_WORDS_SHOWN-th most frequent entry, counting equal
+// counts one by one: no entry that counts less is ever taken.
+Count LowestListedCount(const WordEntry* words, std::size_t size) {
+    Count top[TOP_WORDS_SHOWN];  // the highest counts met so far, highest first
+    int held = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const Count count = words[i].count;
+        if (held == TOP_WORDS_SHOWN && count <= top[held - 1]) continue;
+        int at = held < TOP_WORDS_SHOWN ? held++ : held - 1;
+        for (; at > 0 && top[at - 1] < count; --at) top[at] = top[at - 1];
+        top[at] = count;
+    }
+    return top[TOP_WORDS_SHOWN - 1];
+}
+
+// Twenty selection passes over a working copy of the table. Each pass takes
+// the first entry with the highest count and swaps it to the front of the
+// unsorted part; the swap moves the displaced entry behind later entries of
+// equal count, and that order is what the listing shows.
+//
+// Only the entries that count at least as much as the twentieth highest
+// count can be taken, as each pass still has one of them left. So the passes
+// follow just those candidates, in their order in the working copy, and
+// where each stands: the entry a pass displaces moves to the place of the one
+// taken, behind the candidates between them; a displaced entry that is no
+// candidate does not matter. The record's table is only read.
 void FillTopWords(const TextStatistics& stats, ReportFigures& figures, ListingWorkspace& workspace) {
     const auto size = static_cast<std::size_t>(stats.uniqueWords);
-    WordEntry* const copy = workspace.words;
-    for (std::size_t i = 0; i < size; ++i) copy[i] = stats.words[i];
-    for (std::size_t p = 0; p < static_cast<std::size_t>(TOP_WORDS_SHOWN); ++p) {
-        std::size_t best = p;
-        for (std::size_t j = p + 1; j < size; ++j)
-            if (copy[j].count > copy[best].count) best = j;
-        const WordEntry swap = copy[p];
-        copy[p] = copy[best];
-        copy[best] = swap;
-        ListWord(figures, copy[p]);
+    const Count lowest = LowestListedCount(stats.words, size);
+    SelectionCandidate* const candidates = workspace.candidates;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (stats.words[i].count >= lowest)
+            candidates[count++] = SelectionCandidate{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i)};
+    }
+    for (std::size_t pass = 0; pass < static_cast<std::size_t>(TOP_WORDS_SHOWN); ++pass) {
+        std::size_t best = 0;
+        for (std::size_t j = 1; j < count; ++j)
+            if (stats.words[candidates[j].entry].count > stats.words[candidates[best].entry].count) best = j;
+        ListWord(figures, stats.words[candidates[best].entry]);
+        if (best != 0 && candidates[0].position == pass) {
+            const SelectionCandidate displaced{candidates[0].entry, candidates[best].position};
+            std::memmove(&candidates[0], &candidates[1], (best - 1) * sizeof *candidates);
+            candidates[best - 1] = displaced;
+        }
+        std::memmove(&candidates[best], &candidates[best + 1], (count - best - 1) * sizeof *candidates);
+        --count;
     }
 }
 

@@ -2,6 +2,7 @@
 #ifndef TEXTFILECHECK_REPORT_FREQUENCY_LISTINGS_H
 #define TEXTFILECHECK_REPORT_FREQUENCY_LISTINGS_H
 
+#include <cstdint>
 #include <cstdio>
 
 #include "report/derived_metrics.h"
@@ -10,13 +11,19 @@
 
 namespace textfilecheck {
 
-// Room for the copy of the word table that the top-words selection reorders,
-// so that the record's table keeps its first-seen order, and for the figures
-// of the report being written. The caller provides it (it is 36 KiB: too
-// much for a small thread stack); its contents before the call do not
-// matter.
+// A word the top-words selection may take: its slot in the record's table
+// and its place in the selection's working order.
+struct SelectionCandidate {
+    std::uint16_t entry;
+    std::uint16_t position;
+};
+
+// Room for the top-words selection's candidates, so that the record's table
+// keeps its first-seen order, and for the figures of the report being
+// written. The caller provides it (too much for a small thread stack); its
+// contents before the call do not matter.
 struct ListingWorkspace {
-    WordEntry words[WORD_TABLE_CAPACITY];
+    SelectionCandidate candidates[WORD_TABLE_CAPACITY];
     ReportFigures figures;
 };
 
