@@ -98,11 +98,15 @@ void CheckScanWithSettingsMatches(const std::vector<char>& bytes, const textfile
     if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
-// In segments on several threads (2 to 7, segments of any size).
+// On several threads (2 to 7, shares of any size): the table filled from
+// the start in steps of 1 to 97 bytes and the rest in chunks, or for every
+// third size in two passes over segments.
 void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
     textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
     settings.threads = static_cast<unsigned>(2 + bytes.size() % 6);
     settings.minimumSegment = 1;
+    settings.chunkBytes = 1 + bytes.size() % 97;
+    if (bytes.size() % 3 == 0) settings.prefixLimit = 0;
     CheckScanWithSettingsMatches(bytes, settings, onePass);
 }
 

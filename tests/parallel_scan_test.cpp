@@ -31,12 +31,29 @@
 namespace textfilecheck {
 namespace {
 
-// Settings for a scan in up to threads segments of any size, so that small
-// inputs are split as large ones are.
-ScanSettings SegmentSettings(unsigned threads) {
+// The ways a scan on threads may go: the table filled from the text's start
+// (one line at a time, or in steps of 4 KiB) and the rest in chunks, or in
+// two passes over segments, behind a start of one step or of nothing.
+struct ThreadedWay {
+    const char* name;
+    std::uint64_t chunkBytes;
+    std::uint64_t prefixLimit;
+};
+
+constexpr ThreadedWay IN_CHUNKS{"in chunks", 1, UINT64_MAX};
+constexpr ThreadedWay IN_LARGER_CHUNKS{"in chunks of 4 KiB", 4096, UINT64_MAX};
+constexpr ThreadedWay TWO_PASSES_AFTER_A_STEP{"in two passes after a step of 1000 bytes", 1000, 1};
+constexpr ThreadedWay TWO_PASSES{"in two passes", 1, 0};
+constexpr ThreadedWay THREADED_WAYS[] = {IN_CHUNKS, IN_LARGER_CHUNKS, TWO_PASSES_AFTER_A_STEP, TWO_PASSES};
+
+// Settings for a scan on up to threads threads, so that small inputs are
+// split as large ones are.
+ScanSettings SegmentSettings(unsigned threads, const ThreadedWay& way = IN_CHUNKS) {
     ScanSettings settings = testing::TestScanSettings();
     settings.threads = threads;
     settings.minimumSegment = 1;
+    settings.chunkBytes = way.chunkBytes;
+    settings.prefixLimit = way.prefixLimit;
     return settings;
 }
 
@@ -68,8 +85,9 @@ std::unique_ptr<TextStatistics> ScanWithSettings(const std::string& bytes, const
     return stats;
 }
 
-std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsigned threads) {
-    return ScanWithSettings(bytes, SegmentSettings(threads));
+std::unique_ptr<TextStatistics> ScanWithThreads(const std::string& bytes, unsigned threads,
+                                                const ThreadedWay& way = IN_CHUNKS) {
+    return ScanWithSettings(bytes, SegmentSettings(threads, way));
 }
 
 using testing::ReportOf;
@@ -89,10 +107,13 @@ void ExpectSameAsOnePass(const std::string& bytes) {
     const auto reference = testing::ScanBytesByReference(bytes);
     const std::vector<std::string> fromReference = testing::DifferencesFromReference(*onePass, *reference);
     EXPECT_TRUE(fromReference.empty()) << "one pass against the reference:" << Joined(fromReference);
-    for (const unsigned threads : THREAD_COUNTS) {
-        const std::vector<std::string> differences =
-            testing::DifferencesBetween(*ScanWithThreads(bytes, threads), *onePass);
-        EXPECT_TRUE(differences.empty()) << threads << " threads against one pass:" << Joined(differences);
+    for (const ThreadedWay& way : THREADED_WAYS) {
+        for (const unsigned threads : THREAD_COUNTS) {
+            const std::vector<std::string> differences =
+                testing::DifferencesBetween(*ScanWithThreads(bytes, threads, way), *onePass);
+            EXPECT_TRUE(differences.empty())
+                << threads << " threads " << way.name << " against one pass:" << Joined(differences);
+        }
     }
 }
 
@@ -157,6 +178,16 @@ std::string NulsNearSegmentStarts() {
     return text;
 }
 
+// The table full after short lines, then a line of 200 000 bytes: the
+// chunks that fall inside it hold no line start and are empty.
+std::string LongLineAfterTheTableFills() {
+    std::string text;
+    for (int word = 0; word < 1500; ++word) text += Word("s", word) + (word % 6 ? " " : "\n");
+    for (int word = 0; text.size() < 250000; ++word) text += Word("s", word % 1700) + " ";
+    for (int line = 0; line < 300; ++line) text += Word("s", line * 13 % 1800) + " " + Word("t", line) + ".\n";
+    return text;
+}
+
 // Fewer bytes than threads, and a file of newlines only: most segments empty.
 std::string TinyFile() { return "a b\n"; }
 std::string NewlinesOnly() { return std::string(40, '\n'); }
@@ -177,6 +208,7 @@ const MergeCase MERGE_CASES[] = {
     {"ManyWordsFirstSeenLate", ManyWordsFirstSeenLate},
     {"ThousandthWordAtSegmentStart", ThousandthWordAtSegmentStart},
     {"SegmentsWithoutNewline", SegmentsWithoutNewline},
+    {"LongLineAfterTheTableFills", LongLineAfterTheTableFills},
     {"OneLongLine", OneLongLine},
     {"NulsNearSegmentStarts", NulsNearSegmentStarts},
     {"TinyFile", TinyFile},
@@ -195,10 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SegmentedScan, ::testing::ValuesIn(MERGE_CASES)
 // The crafted case is what it says: the table's last word is the one the
 // second segment starts with.
 TEST(SegmentedScan, ThousandthWordIsTheSecondSegmentsFirst) {
-    const auto stats = ScanWithThreads(ThousandthWordAtSegmentStart(), 2);
-    ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
-    EXPECT_STREQ(stats->words[WORD_TABLE_CAPACITY - 1].text, "thousandth");
-    EXPECT_EQ(stats->words[WORD_TABLE_CAPACITY - 1].count, 1);
+    for (const ThreadedWay& way : THREADED_WAYS) {
+        const auto stats = ScanWithThreads(ThousandthWordAtSegmentStart(), 2, way);
+        ASSERT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY) << way.name;
+        EXPECT_STREQ(stats->words[WORD_TABLE_CAPACITY - 1].text, "thousandth") << way.name;
+        EXPECT_EQ(stats->words[WORD_TABLE_CAPACITY - 1].count, 1) << way.name;
+    }
 }
 
 #if !defined(_WIN32)
@@ -221,18 +255,21 @@ const StartFailureCase START_FAILURES[] = {
 class FailedThreadStarts : public ::testing::TestWithParam<StartFailureCase> {};
 
 TEST_P(FailedThreadStarts, GiveTheOneThreadReport) {
-    for (const MergeCase& input : {MERGE_CASES[0], MERGE_CASES[1], MERGE_CASES[4], MERGE_CASES[8]}) {
+    for (const MergeCase& input : {MERGE_CASES[0], MERGE_CASES[1], MERGE_CASES[5], MERGE_CASES[9]}) {
         const std::string bytes = input.make();
         const std::string oneThread = ReportOf(*ScanWithThreads(bytes, 1));
-        for (const unsigned threads : THREAD_COUNTS) {
-            ThreadStartFaults faults{GetParam().failing, 0};
-            ScanSettings settings = SegmentSettings(threads);
-            settings.threadStartFaults = &faults;
-            const auto stats = ScanWithSettings(bytes, settings);
-            EXPECT_EQ(ReportOf(*stats), oneThread) << input.name << " on " << threads << " threads";
-            // The faults were asked for the thread of every segment but the
-            // first, in the first pass at least.
-            EXPECT_GE(faults.attempts, threads - 1) << input.name << " on " << threads << " threads";
+        for (const ThreadedWay& way : THREADED_WAYS) {
+            for (const unsigned threads : THREAD_COUNTS) {
+                ThreadStartFaults faults{GetParam().failing, 0};
+                ScanSettings settings = SegmentSettings(threads, way);
+                settings.threadStartFaults = &faults;
+                const auto stats = ScanWithSettings(bytes, settings);
+                EXPECT_EQ(ReportOf(*stats), oneThread) << input.name << " on " << threads << " threads " << way.name;
+                // The faults were asked for every thread but the calling
+                // one, in the first pass at least: each input fills the
+                // table before its end.
+                EXPECT_GE(faults.attempts, threads - 1) << input.name << " on " << threads << " threads " << way.name;
+            }
         }
     }
 }
@@ -247,10 +284,15 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FailedThreadStarts, ::testing::ValuesIn(START
 // a negative newSize, appends to it.
 struct FileChange {
     const char* name;
-    unsigned pass;
-    unsigned segment;
-    long newSize;  // -1: 64 more bytes
+    ScanPass pass;
+    unsigned segment;  // the stretch's number in the pass
+    long newSize;      // -1: 64 more bytes
 };
+
+// The way a pass is part of.
+const ThreadedWay& WayOf(ScanPass pass) {
+    return pass == FIRST_WORDS_PASS || pass == COUNT_AGAIN_PASS ? TWO_PASSES : IN_CHUNKS;
+}
 
 void PrintTo(const FileChange& row, std::ostream* os) { *os << row.name; }
 
@@ -280,7 +322,7 @@ std::unique_ptr<TextStatistics> ScanWhileChanging(const std::string& bytes, unsi
     ChangeHook hook;
     hook.change = &change;
     hook.stream = FileHolding(bytes);
-    ScanSettings settings = SegmentSettings(threads);
+    ScanSettings settings = SegmentSettings(threads, WayOf(change.pass));
     settings.beforeSegment = ChangeFileBeforeSegment;
     settings.hookContext = &hook;
     auto stats = ScanStreamWith(hook.stream, settings, read);
@@ -289,13 +331,19 @@ std::unique_ptr<TextStatistics> ScanWhileChanging(const std::string& bytes, unsi
     return stats;
 }
 
-// ManyWordsFirstSeenLate fills the word table in its first segment, so that
-// every later segment is counted again in pass 2.
+// ManyWordsFirstSeenLate fills the word table a third of the way in: in
+// chunks, the start is counted one line at a time up to there; in two
+// passes, the second of four segments fills its list and is counted again.
+// Each change comes before a read on the same thread that must fail, or
+// before the threads start.
 const FileChange SHRINKS[] = {
-    {"ToHalfBeforeTheThirdSegment", 1, 2, -2},
-    {"ToNothingBeforeTheSecondSegment", 1, 1, 0},
-    {"ByOneByteBeforeTheLastSegment", 1, 3, -3},
-    {"ToHalfBeforeTheSecondPass", 2, 1, -2},
+    {"ToHalfBeforeTheSecondStepOfTheStart", TABLE_START_PASS, 1, -2},
+    {"ByOneByteBeforeTheFirstStepOfTheStart", TABLE_START_PASS, 0, -3},
+    {"ToNothingBeforeTheFirstChunk", CHUNK_PASS, 0, 0},
+    {"ToHalfBeforeTheThirdSegment", FIRST_WORDS_PASS, 2, -2},
+    {"ToNothingBeforeTheSecondSegment", FIRST_WORDS_PASS, 1, 0},
+    {"ByOneByteBeforeTheLastSegment", FIRST_WORDS_PASS, 3, -3},
+    {"ToHalfBeforeTheSecondPass", COUNT_AGAIN_PASS, 1, -2},
 };
 
 class ShrunkFile : public ::testing::TestWithParam<FileChange> {};
@@ -321,8 +369,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, ShrunkFile, ::testing::ValuesIn(SHRINKS),
 TEST(GrownFile, GivesTheReportOfItsSizeWhenTheScanBegan) {
     const std::string bytes = ManyWordsFirstSeenLate();
     const std::string oneThread = ReportOf(*ScanWithThreads(bytes, 1));
-    for (const FileChange& change :
-         {FileChange{"BeforeTheSecondSegment", 1, 1, -1}, FileChange{"BeforeTheSecondPass", 2, 1, -1}}) {
+    for (const FileChange& change : {FileChange{"BeforeTheSecondStepOfTheStart", TABLE_START_PASS, 1, -1},
+                                     FileChange{"BeforeTheSecondChunk", CHUNK_PASS, 1, -1},
+                                     FileChange{"BeforeTheSecondSegment", FIRST_WORDS_PASS, 1, -1},
+                                     FileChange{"BeforeTheSecondPass", COUNT_AGAIN_PASS, 1, -1}}) {
         bool read = false;
         const auto stats = ScanWhileChanging(bytes, 4, change, &read);
         EXPECT_TRUE(read) << change.name;
@@ -347,6 +397,17 @@ TEST(ThreadCap, FromTheVariablesValue) {
     for (const CapCase& row : cases)
         EXPECT_EQ(ThreadCap(row.value, 12), row.cap) << (row.value ? row.value : "(unset)");
     EXPECT_EQ(ThreadCap("auto", 0), 1u);
+}
+
+// "auto" asks for every processor, which the scan counts only for a file
+// large enough for two threads, and never more than 32.
+TEST(ThreadsFor, EveryProcessorOnlyForLargeFiles) {
+    EXPECT_EQ(ThreadCap("auto", EVERY_PROCESSOR), EVERY_PROCESSOR);
+    EXPECT_EQ(ThreadsFor(2 * MINIMUM_SEGMENT_BYTES - 1, EVERY_PROCESSOR, MINIMUM_SEGMENT_BYTES), 1u);
+    const unsigned many = ThreadsFor(1000 * MINIMUM_SEGMENT_BYTES, EVERY_PROCESSOR, MINIMUM_SEGMENT_BYTES);
+    EXPECT_GE(many, 1u);
+    EXPECT_LE(many, 32u);
+    EXPECT_LE(ThreadsFor(3 * MINIMUM_SEGMENT_BYTES, EVERY_PROCESSOR, MINIMUM_SEGMENT_BYTES), 3u);
 }
 
 TEST(ThreadsFor, OneForSmallFilesMoreForLargeOnes) {

@@ -37,6 +37,7 @@ ScanSettings SettingsFor(const Scanner& scanner, const ScanWay& way) {
     settings.scanner = &scanner;
     settings.threads = way.threads;
     settings.minimumSegment = 1;
+    settings.chunkBytes = 1;  // the table filled line by line, the rest in small chunks
     settings.pairsFrom = way.pairsFrom;
     return settings;
 }

@@ -1,6 +1,7 @@
 #include "scan/parallel_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,53 +29,169 @@ constexpr std::size_t SEGMENT_THREAD_STACK_BYTES = 64 * 1024;
 constexpr int FIRST_PASS_INDEX_BITS = 11;
 static_assert((std::size_t{1} << FIRST_PASS_INDEX_BITS) >= 2 * WORD_TABLE_CAPACITY, "at most half full");
 
+// The first read of a search for a line start: most lines are far shorter,
+// and a chunk's two ends are searched for at every chunk.
+constexpr std::size_t FIRST_LOOK_BYTES = 512;
+
 struct Segment {
     std::uint64_t begin;
     std::uint64_t end;
 };
 
-// What one segment's scan works in: a heap block of its own, so that the
-// stack of its thread holds nothing large. Segment 0 runs on the calling
-// thread; the call's workspace holds the merged table and counts.
+// What one thread's scan works in: a heap block of its own, so that the
+// stack of its thread holds nothing large. The first job runs on the
+// calling thread; the call's workspace holds the table and the sums.
 struct WorkerBlock {
     PieceReader reader;
     BlockScratch scratch;
     ScanCounts counts;
-    WordList list;  // the first pass's list, then the second pass's counts
+    WordList list;  // the first pass's list, or the counts through the fixed table
     std::uint16_t firstPassIndex[std::size_t{1} << FIRST_PASS_INDEX_BITS];
 };
 
-// What the segments of one scan share.
+// The stretch behind the table's start, in chunks: chunk k runs from the
+// line start behind begin + k * bytes (begin itself for k = 0) to that of
+// chunk k + 1 (end for the last), so that the two threads that look for
+// the same end find the same one. The threads take the chunks in turn.
+struct ChunkPool {
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::uint64_t bytes;
+    std::uint64_t count;
+    std::atomic<std::uint64_t> next;
+    std::atomic<bool> failed;  // a read failed: the other threads stop too
+};
+
+// What the threads of one scan share.
 struct SegmentScan {
     PositionalFile file;
     const Scanner* scanner;
     const ScanSettings* settings;
+    WordIndex table;               // the call's table, fixed once the threads count through it
+    const ListedText* tableTexts;  // and the texts of its list
+    ChunkPool pool;
 };
 
 struct SegmentJob {
-    const SegmentScan* scan;
-    unsigned number;  // the segment's, from 0
-    Segment segment;
+    SegmentScan* scan;
+    unsigned number;  // the job's, from 0
+    Segment segment;  // in two passes: the job's segment
     WorkerBlock* block;
-    const WordIndex* table;        // the second pass's fixed index
-    const ListedText* tableTexts;  // and the texts of its list
-    bool whole;                    // the first pass read the segment to its end
+    bool whole;  // the first pass read the segment to its end
     bool failed;
 };
 
-void BeforeSegment(const SegmentJob& job, unsigned pass) {
-    const ScanSettings& settings = *job.scan->settings;
-    if (settings.beforeSegment != nullptr) settings.beforeSegment(settings.hookContext, pass, job.number);
+void BeforeStretch(const SegmentScan& scan, ScanPass pass, std::uint64_t number) {
+    const ScanSettings& settings = *scan.settings;
+    if (settings.beforeSegment != nullptr)
+        settings.beforeSegment(settings.hookContext, pass, static_cast<unsigned>(number));
+}
+
+// The position behind the first newline at or after from, or end if there
+// is none before it. The file ending before end is a read error: it has
+// been cut short since its size was taken.
+bool NextLineStart(const PositionalFile& file, std::uint64_t from, std::uint64_t end, unsigned char* buffer,
+                   std::size_t size, std::uint64_t* start) {
+    std::size_t look = std::min(FIRST_LOOK_BYTES, size);
+    while (from < end) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(look, end - from));
+        bool failed = false;
+        const std::size_t got = ReadAt(file, buffer, wanted, from, &failed);
+        if (failed || got == 0) return false;
+        const void* newline = std::memchr(buffer, '\n', got);
+        if (newline != nullptr) {
+            *start = from + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) - buffer) + 1;
+            return true;
+        }
+        from += got;
+        look = size;
+    }
+    *start = end;
+    return true;
+}
+
+// The words of a stretch counted through the fixed table, into the block's
+// counts and the counts of its list.
+void CountThroughTable(const SegmentScan& scan, WorkerBlock& block, const Segment& stretch) {
+    StartRangeReader(block.reader, scan.file, stretch.begin, stretch.end);
+    ScanBlocks(block.reader, block.scratch, block.counts,
+               WordSink{WordMode::Count, scan.table, nullptr, block.list.counts, scan.tableTexts}, SINGLE_BYTES_ONLY,
+               *scan.scanner);
 }
 
 // The segments count their histograms by single bytes: a byte-pair table
 // (byte_histogram.h) for each thread would add 256 KiB to the resident size
 // per thread, for a scan that is already many times faster than one pass.
 //
-// The first pass: counts the segment as a single pass would, listing its
-// first distinct words, and stops once its list is full.
+// The start of the text on the calling thread: counted into the call's
+// workspace as one pass would, in steps that end at line starts, until the
+// table is full or limit bytes are counted. Sets *counted to the end of
+// what it counted; returns false on a read error.
+bool CountTableStart(const SegmentScan& scan, ScanWorkspace& workspace, std::uint64_t begin, std::uint64_t end,
+                     std::uint64_t* counted) {
+    const ScanSettings& settings = *scan.settings;
+    const std::uint64_t step = std::max<std::uint64_t>(1, settings.chunkBytes);
+    std::uint64_t from = begin;
+    for (std::uint64_t number = 0;
+         from < end && workspace.list.size < WORD_TABLE_CAPACITY && from - begin < settings.prefixLimit; ++number) {
+        BeforeStretch(scan, TABLE_START_PASS, number);
+        std::uint64_t to = end;
+        if (end - from > step &&
+            !NextLineStart(scan.file, from + step, end, workspace.reader.buffer, READ_BLOCK_SIZE, &to))
+            return false;
+        StartRangeReader(workspace.reader, scan.file, from, to);
+        ScanBlocks(workspace.reader, workspace.scratch, workspace.counts,
+                   WordSink{WordMode::Fill, scan.table, &workspace.list, nullptr, nullptr}, SINGLE_BYTES_ONLY,
+                   *scan.scanner);
+        if (workspace.reader.failed) return false;
+        from = to;
+    }
+    *counted = from;
+    return true;
+}
+
+bool ChunkStart(const SegmentScan& scan, std::uint64_t chunk, unsigned char* buffer, std::uint64_t* start) {
+    const ChunkPool& pool = scan.pool;
+    if (chunk == 0) {
+        *start = pool.begin;
+        return true;
+    }
+    if (chunk >= pool.count) {
+        *start = pool.end;
+        return true;
+    }
+    return NextLineStart(scan.file, pool.begin + chunk * pool.bytes, pool.end, buffer, READ_BLOCK_SIZE, start);
+}
+
+// A thread's share of the chunks: the next one not taken, until none is
+// left or a read has failed.
+void CountChunks(SegmentJob& job) {
+    const SegmentScan& scan = *job.scan;
+    ChunkPool& pool = job.scan->pool;
+    WorkerBlock& block = *job.block;
+    ResetCounts(block.counts);
+    std::memset(block.list.counts, 0, sizeof block.list.counts);
+    while (!pool.failed.load(std::memory_order_relaxed)) {
+        const std::uint64_t chunk = pool.next.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= pool.count) break;
+        BeforeStretch(scan, CHUNK_PASS, chunk);
+        Segment stretch{};
+        if (!ChunkStart(scan, chunk, block.reader.buffer, &stretch.begin) ||
+            !ChunkStart(scan, chunk + 1, block.reader.buffer, &stretch.end)) {
+            job.failed = true;
+        } else {
+            CountThroughTable(scan, block, stretch);
+            job.failed = block.reader.failed;
+        }
+        if (job.failed) pool.failed.store(true, std::memory_order_relaxed);
+    }
+}
+
+// The first pass of a text with few distinct words: counts the segment as
+// a single pass would, listing its first distinct words, and stops once
+// its list is full.
 void ListFirstWords(SegmentJob& job) {
-    BeforeSegment(job, 1);
+    BeforeStretch(*job.scan, FIRST_WORDS_PASS, job.number);
     WorkerBlock& block = *job.block;
     StartRangeReader(block.reader, job.scan->file, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
@@ -89,14 +206,11 @@ void ListFirstWords(SegmentJob& job) {
 // The second pass: counts the segment again with the table fixed, each
 // word's count into the list's counts at the word's place in the table.
 void CountWithTable(SegmentJob& job) {
-    BeforeSegment(job, 2);
+    BeforeStretch(*job.scan, COUNT_AGAIN_PASS, job.number);
     WorkerBlock& block = *job.block;
-    StartRangeReader(block.reader, job.scan->file, job.segment.begin, job.segment.end);
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
-    ScanBlocks(block.reader, block.scratch, block.counts,
-               WordSink{WordMode::Count, *job.table, nullptr, block.list.counts, job.tableTexts}, SINGLE_BYTES_ONLY,
-               *job.scan->scanner);
+    CountThroughTable(*job.scan, block, job.segment);
     job.failed = block.reader.failed;
 }
 
@@ -132,27 +246,6 @@ void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&),
     }
 }
 
-// The position behind the first newline at or after from, or end if there
-// is none before it. The file ending before end is a read error: it has
-// been cut short since its size was taken.
-bool NextLineStart(const PositionalFile& file, std::uint64_t from, std::uint64_t end, unsigned char* buffer,
-                   std::size_t size, std::uint64_t* start) {
-    while (from < end) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - from));
-        bool failed = false;
-        const std::size_t got = ReadAt(file, buffer, wanted, from, &failed);
-        if (failed || got == 0) return false;
-        const void* newline = std::memchr(buffer, '\n', got);
-        if (newline != nullptr) {
-            *start = from + static_cast<std::uint64_t>(static_cast<const unsigned char*>(newline) - buffer) + 1;
-            return true;
-        }
-        from += got;
-    }
-    *start = end;
-    return true;
-}
-
 // Splits begin to end into count segments of about equal size, each but
 // the first starting right after a newline; some may be empty.
 bool Split(const PositionalFile& file, std::uint64_t begin, std::uint64_t end, unsigned count, Segment* segments,
@@ -170,79 +263,107 @@ bool Split(const PositionalFile& file, std::uint64_t begin, std::uint64_t end, u
     return true;
 }
 
-// A job and a heap block for each segment. A block that cannot be had
-// leaves its bytes to the segment before it; returns how many jobs there
-// are, 0 when not even the first block could be had.
-unsigned MakeJobs(const SegmentScan& scan, const Segment* segments, unsigned count, WorkerBlock** blocks,
-                  SegmentJob* jobs) {
-    unsigned made = 0;
-    for (unsigned segment = 0; segment < count; ++segment) {
-        blocks[made] = new (std::nothrow) WorkerBlock;
-        if (blocks[made] == nullptr) {
-            if (made > 0) jobs[made - 1].segment.end = segments[count - 1].end;
-            break;
+// The heap blocks of up to count threads, in one allocation: one map and
+// one unmap of the memory for all of them, where a block each would cost
+// as many, each unmap stopping the other processors to flush their
+// translations. Fewer threads when that much cannot be had; sets *made to
+// how many (0: none, and the result is null).
+WorkerBlock* NewWorkerBlocks(unsigned count, unsigned* made) {
+    for (unsigned blocks = count; blocks > 0; blocks /= 2) {
+        WorkerBlock* const block = new (std::nothrow) WorkerBlock[blocks];
+        if (block != nullptr) {
+            *made = blocks;
+            return block;
         }
-        jobs[made] = SegmentJob{&scan, made, segments[segment], blocks[made], nullptr, nullptr, false, false};
-        ++made;
     }
-    return made;
+    *made = 0;
+    return nullptr;
 }
 
-// The table: the segments' lists in segment order.
-void MergeLists(const WorkerBlock* const* blocks, unsigned count, const WordIndex& table, WordList& list) {
+bool AnyFailed(const SegmentJob* jobs, unsigned count) {
+    for (unsigned job = 0; job < count; ++job)
+        if (jobs[job].failed) return true;
+    return false;
+}
+
+// Adds the counts of the jobs' blocks through the fixed table to the
+// workspace's.
+void AddTableCounts(const SegmentJob* const* jobs, unsigned count, ScanWorkspace& workspace) {
+    WordList& list = workspace.list;
     for (unsigned job = 0; job < count; ++job) {
-        const WordList& segmentList = blocks[job]->list;
+        const WorkerBlock& block = *jobs[job]->block;
+        MergeCounts(block.counts, workspace.counts);
+        for (std::size_t slot = 1; slot <= list.size; ++slot) list.counts[slot] += block.list.counts[slot];
+    }
+}
+
+// The text behind a full table's start: its chunks counted by every job.
+// Returns whether every read succeeded.
+bool CountInChunks(SegmentScan& scan, std::uint64_t begin, std::uint64_t end, SegmentJob* jobs, unsigned count,
+                   ScanWorkspace& workspace) {
+    const ScanSettings& settings = *scan.settings;
+    const std::uint64_t bytes = end - begin;
+    const std::uint64_t fair = bytes / (std::uint64_t{count} * CHUNKS_PER_THREAD);
+    const std::uint64_t chunk = std::max<std::uint64_t>({1, settings.chunkBytes, std::min(fair, MAXIMUM_CHUNK_BYTES)});
+    ChunkPool& pool = scan.pool;
+    pool.begin = begin;
+    pool.end = end;
+    pool.bytes = chunk;
+    pool.count = (bytes + chunk - 1) / chunk;
+    SegmentJob* running[MAX_THREADS];
+    for (unsigned job = 0; job < count; ++job) running[job] = &jobs[job];
+    RunJobs(running, count, CountChunks, settings.threadStartFaults);
+    if (AnyFailed(jobs, count)) return false;
+    AddTableCounts(running, count, workspace);
+    return true;
+}
+
+// The table: the segments' lists in segment order, behind the words of the
+// text's start that the table already holds.
+void MergeLists(const SegmentJob* jobs, unsigned count, const WordIndex& table, WordList& list) {
+    for (unsigned job = 0; job < count; ++job) {
+        const WordList& segmentList = jobs[job].block->list;
         for (std::size_t slot = 1; slot <= segmentList.size; ++slot)
             ListWord(table, list, StoredForm(segmentList.texts[slot]));
     }
 }
 
-// After the first pass: a segment the first pass read whole keeps its
-// counts, its words' counts moved to their places in the table; every other
-// segment is counted again with the table, and its counts added. Returns
-// whether every read of the second pass succeeded.
-bool CountAgainWithTable(SegmentJob* jobs, unsigned count, const WordIndex& table, WordList& list,
-                         ThreadStartFaults* faults) {
+// The text behind a start that left the table short, in one segment per
+// job and two passes. Returns whether every read succeeded.
+bool CountInTwoPasses(const SegmentScan& scan, std::uint64_t begin, std::uint64_t end, SegmentJob* jobs, unsigned count,
+                      ScanWorkspace& workspace) {
+    Segment segments[MAX_THREADS];
+    if (!Split(scan.file, begin, end, count, segments, workspace.reader.buffer, READ_BLOCK_SIZE)) return false;
+    SegmentJob* running[MAX_THREADS];
+    for (unsigned job = 0; job < count; ++job) {
+        jobs[job].segment = segments[job];
+        running[job] = &jobs[job];
+    }
+    ThreadStartFaults* faults = scan.settings->threadStartFaults;
+    RunJobs(running, count, ListFirstWords, faults);
+    if (AnyFailed(jobs, count)) return false;
+    WordList& list = workspace.list;
+    MergeLists(jobs, count, scan.table, list);
+
+    // A segment the first pass read whole keeps its counts, its words'
+    // counts moved to their places in the table; every other segment is
+    // counted again with the table, and its counts added.
     SegmentJob* again[MAX_THREADS];
     unsigned agains = 0;
     for (unsigned job = 0; job < count; ++job) {
         if (!jobs[job].whole) {
-            jobs[job].table = &table;
-            jobs[job].tableTexts = list.texts;
             again[agains++] = &jobs[job];
             continue;
         }
         const WordList& segmentList = jobs[job].block->list;
         for (std::size_t slot = 1; slot <= segmentList.size; ++slot)
-            list.counts[FindListedWord(table, list, StoredForm(segmentList.texts[slot]))] += segmentList.counts[slot];
+            list.counts[FindListedWord(scan.table, list, StoredForm(segmentList.texts[slot]))] +=
+                segmentList.counts[slot];
+        MergeCounts(jobs[job].block->counts, workspace.counts);
     }
     RunJobs(again, agains, CountWithTable, faults);
-    bool read = true;
-    for (unsigned job = 0; job < agains; ++job) {
-        read = read && !again[job]->failed;
-        const WordList& segmentCounts = again[job]->block->list;
-        for (std::size_t slot = 1; slot <= list.size; ++slot) list.counts[slot] += segmentCounts.counts[slot];
-    }
-    return read;
-}
-
-// Both passes over the jobs' segments, their table and counts merged into
-// the workspace; returns whether every read succeeded.
-bool ScanJobs(SegmentJob* jobs, unsigned count, WorkerBlock* const* blocks, ScanWorkspace& workspace,
-              ThreadStartFaults* faults) {
-    SegmentJob* running[MAX_THREADS];
-    for (unsigned job = 0; job < count; ++job) running[job] = &jobs[job];
-    RunJobs(running, count, ListFirstWords, faults);
-    bool read = true;
-    for (unsigned job = 0; job < count; ++job) read = read && !jobs[job].failed;
-
-    const WordIndex table{workspace.index, WORD_INDEX_BITS};
-    ClearWordTable(table, workspace.list);
-    ResetCounts(workspace.counts);
-    if (!read) return false;
-    MergeLists(blocks, count, table, workspace.list);
-    if (!CountAgainWithTable(jobs, count, table, workspace.list, faults)) return false;
-    for (unsigned job = 0; job < count; ++job) MergeCounts(blocks[job]->counts, workspace.counts);
+    if (AnyFailed(jobs, count)) return false;
+    AddTableCounts(again, agains, workspace);
     return true;
 }
 
@@ -260,34 +381,46 @@ unsigned ThreadCap(const char* value, unsigned processors) {
     return static_cast<unsigned>(cap);
 }
 
-unsigned ThreadCapFromEnvironment() { return ThreadCap(std::getenv(THREADS_VARIABLE), ProcessorsOnline()); }
+unsigned ThreadCapFromEnvironment() { return ThreadCap(std::getenv(THREADS_VARIABLE), EVERY_PROCESSOR); }
 
 unsigned ThreadsFor(std::uint64_t size, unsigned cap, std::uint64_t minimumSegment) {
-    const std::uint64_t segments = minimumSegment == 0 ? cap : size / minimumSegment;
-    return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>({segments, cap, MAX_THREADS})));
+    const std::uint64_t shares = minimumSegment == 0 ? MAX_THREADS : size / minimumSegment;
+    std::uint64_t threads = std::min<std::uint64_t>({shares, cap, MAX_THREADS});
+    if (threads > 1 && cap == EVERY_PROCESSOR) threads = std::min<std::uint64_t>(threads, ProcessorsOnline());
+    return static_cast<unsigned>(std::max<std::uint64_t>(1, threads));
 }
 
 bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace, const ScanSettings& settings,
                     const Scanner& scanner, bool* readFailed) {
     *readFailed = false;
-    SegmentScan scan{PositionalFile{-1}, &scanner, &settings};
+    SegmentScan scan{};
+    scan.scanner = &scanner;
+    scan.settings = &settings;
+    scan.table = WordIndex{workspace.index, WORD_INDEX_BITS};
+    scan.tableTexts = workspace.list.texts;
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
     if (!OpenPositionalReads(input, &scan.file, &begin, &end)) return false;
     const unsigned count = ThreadsFor(end - begin, settings.threads, settings.minimumSegment);
     if (count < 2) return false;
 
-    Segment segments[MAX_THREADS];
-    if (!Split(scan.file, begin, end, count, segments, workspace.reader.buffer, READ_BLOCK_SIZE)) {
-        *readFailed = true;
-        return true;
-    }
-    WorkerBlock* blocks[MAX_THREADS] = {};
+    unsigned made = 0;
+    WorkerBlock* const blocks = NewWorkerBlocks(count, &made);
+    if (blocks == nullptr) return false;
     SegmentJob jobs[MAX_THREADS];
-    const unsigned made = MakeJobs(scan, segments, count, blocks, jobs);
-    if (made == 0) return false;
-    *readFailed = !ScanJobs(jobs, made, blocks, workspace, settings.threadStartFaults);
-    for (unsigned job = 0; job < made; ++job) delete blocks[job];
+    for (unsigned job = 0; job < made; ++job)
+        jobs[job] = SegmentJob{&scan, job, Segment{0, 0}, &blocks[job], false, false};
+
+    ClearWordTable(scan.table, workspace.list);
+    ResetCounts(workspace.counts);
+    std::uint64_t counted = begin;
+    bool read = CountTableStart(scan, workspace, begin, end, &counted);
+    if (read && counted < end) {
+        read = workspace.list.size == WORD_TABLE_CAPACITY ? CountInChunks(scan, counted, end, jobs, made, workspace)
+                                                          : CountInTwoPasses(scan, counted, end, jobs, made, workspace);
+    }
+    delete[] blocks;
+    *readFailed = !read;
 
     // After a read error the record holds no more than the reads that
     // succeeded; the call reports the error and no figures.

@@ -31,7 +31,7 @@ struct ScanWorkspace {
 // and the rest from the measured defaults (text_scanner.h); the tests and
 // the benchmark set them so that small inputs take every way.
 struct ScanSettings {
-    unsigned threads;              // the most threads the scan may use
+    unsigned threads;              // the most threads the scan may use; EVERY_PROCESSOR (parallel_scan.h)
     std::uint64_t minimumSegment;  // the smallest segment worth a thread (parallel_scan.h)
     // A one-pass scan counts its histogram by byte pairs from the first
     // block that starts pairsFrom bytes or more into the input, and folds
@@ -39,13 +39,21 @@ struct ScanSettings {
     // pairs (scan_blocks.h: PairCounting).
     std::uint64_t pairsFrom;
     std::uint64_t pairsBeforeFold;
+    // A scan in segments fills the word table from the file's start on the
+    // calling thread, in steps of about chunkBytes, until the table is full
+    // or prefixLimit bytes are counted, and its threads share the rest in
+    // chunks of at least chunkBytes (parallel_scan.h).
+    std::uint64_t chunkBytes;
+    std::uint64_t prefixLimit;
     // The scanner record to run; null for the fastest one this processor
     // runs (ScannerForThisProcessor), asked at each call.
     const Scanner* scanner = nullptr;
     // Hooks for the tests, null in every call of the library: faults
     // planted in the thread starts of a scan in segments, and a function
-    // called on the thread of segment (from 0) of pass 1 or 2 before it
-    // reads, with hookContext, which the tests use to shorten the file.
+    // called on the thread that reads a stretch of a scan in segments
+    // before it reads, with hookContext, the pass (ScanPass in
+    // parallel_scan.h) and the stretch's number in it (from 0), which the
+    // tests use to change the file.
     ThreadStartFaults* threadStartFaults = nullptr;
     void (*beforeSegment)(void* hookContext, unsigned pass, unsigned segment) = nullptr;
     void* hookContext = nullptr;

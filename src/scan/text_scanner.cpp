@@ -28,7 +28,8 @@ bool ScanInOnePass(std::FILE* input, TextStatistics& stats, ScanWorkspace& works
 }  // namespace
 
 ScanSettings DefaultScanSettings() {
-    return ScanSettings{ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES, PAIRS_FROM_BYTES, MOST_PAIRS_BEFORE_FOLD};
+    return ScanSettings{ThreadCapFromEnvironment(), MINIMUM_SEGMENT_BYTES, PAIRS_FROM_BYTES,
+                        MOST_PAIRS_BEFORE_FOLD,     MINIMUM_CHUNK_BYTES,   PREFIX_LIMIT_BYTES};
 }
 
 bool ScanText(std::FILE* input, TextStatistics& stats, ScanWorkspace& workspace) {
