@@ -62,6 +62,8 @@ struct BatchSettings {
     bool summary;  // a row for the summary
     bool force;    // an existing file is replaced whatever it holds
     textfilecheck::SummaryFormat summaryFormat;
+    bool summaryExists;  // the summary's file exists already, as summaryId
+    FileId summaryId;
 };
 
 // Shared by the worker threads and the thread that writes the lines. A
@@ -191,8 +193,16 @@ void RunTasks(const std::vector<Task>& tasks, const BatchSettings& settings, Pat
             scratch.reset(new ScratchReport);
         std::string row;
         bool written = false;
+        FileId input{};
         if (task.refused) {
             if (settings.summary) row = FailedRow(task, settings, task.reason);
+        } else if (settings.summaryExists && IdentifyFile(task.input, input) && input == settings.summaryId) {
+            // Read while it is being replaced, it would give the figures of
+            // half a table. Looked at here, by each thread for its inputs,
+            // rather than for all of them before any thread starts.
+            const std::string reason = Quoted(task.input) + ": is the summary that this run writes; not analysed";
+            PrintHostMessage(reason);
+            row = FailedRow(task, settings, reason);
         } else {
             written = Analyse(task, settings, scratch.get(), renames, row);
         }
@@ -286,17 +296,6 @@ void RefuseOwnOutput(std::vector<Task>& tasks, const NativeString& folder, const
             Refuse(task, Quoted(task.input) + ": is the report of " + Quoted(tasks[report->second].input) +
                              " that this run writes; not analysed");
         }
-    }
-}
-
-// Refuses the inputs that are the summary this run writes.
-void RefuseSummaryAsInput(std::vector<Task>& tasks, const NativeString& summary) {
-    FileId summaryId{};
-    if (!IdentifyFile(summary, summaryId)) return;
-    for (Task& task : tasks) {
-        FileId input{};
-        if (!task.refused && IdentifyFile(task.input, input) && input == summaryId)
-            Refuse(task, Quoted(task.input) + ": is the summary that this run writes; not analysed");
     }
 }
 
@@ -444,11 +443,17 @@ int RunBatchAnalysis(const std::vector<NativeString>& inputs, const CommandOptio
         if (!HaveFolder(options.folder)) return EXIT_FAILED;
         RefuseReports(tasks, options, suffix);
     }
-    if (options.summaryGiven && !summaryToOutput) RefuseSummaryAsInput(tasks, options.summary);
+    FileId summaryId{};
+    const bool summaryExists = options.summaryGiven && !summaryToOutput && IdentifyFile(options.summary, summaryId);
 
     const BatchSettings settings{
-        analyse, options.format == ReportFormat::JSON, options.summaryGiven, options.force,
-        textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size())};
+        analyse,
+        options.format == ReportFormat::JSON,
+        options.summaryGiven,
+        options.force,
+        textfilecheck::SummaryFormatOf(ToDisplay(options.summary).c_str(), ToDisplay(options.summary).size()),
+        summaryExists,
+        summaryId};
     BatchProgress progress(tasks.size(), !options.quiet && IsTerminal(STANDARD_ERROR));
     const std::size_t threadCount = std::min<std::size_t>(options.jobs, tasks.size());
     // Told before any thread starts: the library reads it at every call.
