@@ -2,11 +2,12 @@
 """Every speed ratio of the host program against its reference, in one run.
 
 Usage:
-    bench/speed_targets.py [-n RUNS] [-b BINARY] [--cpu N] [--jobs N]
+    bench/speed_targets.py [-n RUNS] [-b BINARY] [--cpu N] [--jobs N] [--before OLD]
                            [--files COUNT] [--big-bytes N] [--only NAMES] [TEXT]
 
 Five comparisons, each a pair of commands run in turn (A, B, A, B, ...) after
-one untimed run of each, so that both see the same state of a shared machine:
+one untimed run of each, so that both see the same state of a shared machine,
+and one count:
 
   one-thread   the program with TEXTFILECHECK_THREADS=1 against
                `LC_ALL=C.UTF-8 wc -lwc`, both on processor --cpu, on TEXT
@@ -21,6 +22,12 @@ one untimed run of each, so that both see the same state of a shared machine:
                report per input) over the same files against one
                `LC_ALL=C.UTF-8 wc -lwc` process over them; skipped when the
                program has no --summary
+  instructions the instructions per byte of one thread, from valgrind's
+               cachegrind: the program's instructions on the first 16 MB of
+               TEXT less those on the first 8 MB, over 8 MB, so that the
+               process's start and the report, the same for both, cancel
+               out (under valgrind the library takes the AVX2 record at
+               most: valgrind runs no AVX-512); skipped without valgrind
 
 Options:
   -n RUNS        timed pairs per comparison (default 11)
@@ -31,7 +38,7 @@ Options:
   --files COUNT  small files, each 1 to 20 KB cut from TEXT in order with
                  sizes from a fixed seed (default 20000)
   --big-bytes N  BIG is TEXT repeated to at least N bytes (default 10^9)
-  --only NAMES   a comma-separated subset of the five names above
+  --only NAMES   a comma-separated subset of the six names above
   --before OLD   also time the build OLD against BINARY, both on one thread
                  pinned to --cpu, pair by pair (the target: no slower)
   TEXT           the text (default: 100 MB made once by bench/make_text.py)
@@ -64,7 +71,7 @@ from cut_files import cut_files
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(SCRIPT_DIR)
 CACHE = os.path.join(os.environ.get("TMPDIR", "/tmp"), "textfilecheck-bench")
-NAMES = ("one-thread", "threads", "read", "batch", "summary")
+NAMES = ("one-thread", "threads", "read", "batch", "summary", "instructions")
 
 
 def fail(message, status=3):
@@ -206,6 +213,44 @@ def small_files(text, count):
     return inputs, names, total
 
 
+def text_prefix(text, size):
+    """The first size bytes of text, made once."""
+    path = os.path.join(CACHE, "prefix-%s-%d.txt" % (text_key(text), size))
+    if not os.path.exists(path):
+        with open(text, "rb") as source:
+            data = source.read(size)
+        if len(data) < size:
+            fail("the text has fewer than %d bytes for the instruction count" % size)
+        with open(path + ".tmp", "wb") as out:
+            out.write(data)
+        os.replace(path + ".tmp", path)
+    return path
+
+
+def instructions(binary, text, report):
+    """The instructions cachegrind counts in one single-thread run of binary."""
+    env = dict(os.environ, TEXTFILECHECK_THREADS="1")
+    done = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=/dev/null",
+                           binary, text, report], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    found = [line for line in done.stderr.decode("utf-8", "replace").splitlines() if "I   refs:" in line]
+    if done.returncode != 0 or not found:
+        fail("cachegrind failed on %s: %s" % (binary, done.stderr.decode("utf-8", "replace")[-2000:]))
+    return int(found[-1].split(":")[1].replace(",", ""))
+
+
+def count_instructions(programs, text, report):
+    """Prints the instructions per byte of each (name, binary) in programs."""
+    step = 8 * 1000 * 1000
+    small, large = text_prefix(text, step), text_prefix(text, 2 * step)
+    print("== instructions per byte, one thread (cachegrind: the first 16 MB less the first 8 MB)")
+    for name, binary in programs:
+        per_byte = (instructions(binary, large, report) - instructions(binary, small, report)) / step
+        print("  %s: %.2f instructions per byte%s" % (
+            name, per_byte, ("; target <= 10.00: %s" % ("met" if per_byte <= 10 else "NOT met"))
+            if name == "this build" else ""))
+    sys.stdout.flush()
+
+
 def warm(path):
     with open(path, "rb") as f:
         while f.read(1 << 24):
@@ -297,6 +342,14 @@ def main():
                             Command(["wc", "-lwc"] + names, env={"LC_ALL": "C.UTF-8"}, cwd=inputs,
                                     shown="cd %s && LC_ALL=C.UTF-8 wc -lwc f*.txt" % inputs),
                             args.runs, 3.0, higher_is_better=True, per_second=(len(names), "files"))
+        if "instructions" in only:
+            if shutil.which("valgrind") is None:
+                print("== instructions per byte: skipped, no valgrind")
+            else:
+                programs = [("this build", binary)]
+                if args.before:
+                    programs.append(("the build before", os.path.abspath(args.before)))
+                count_instructions(programs, text, report)
         print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     finally:
         shutil.rmtree(work, ignore_errors=True)
