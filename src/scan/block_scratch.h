@@ -55,6 +55,8 @@ struct BlockScratch {
     ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
     std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
     std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
+    std::uint64_t behindNewline[BLOCK_GROUPS + 3];  // one bit behind each newline
+    std::uint16_t visibleBefore[BLOCK_GROUPS + 3];  // visible bytes in the groups before each
     std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
     std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
     std::uint64_t startBits[BLOCK_GROUPS + 3];    // one bit at each word run's first byte

@@ -35,32 +35,51 @@ void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_
 // place of
 //     if (newline) { ++lines; if (visible) measure(length - 1); else ++blankLines; }
 //     else if (visible) ++lines;
+// Whether a piece holds a visible byte comes from running counts of the
+// visible bytes: the count before each group once per group, and one
+// population count at each piece end, so that a piece holds one when the
+// count at its end differs from that at its start (the end of the piece
+// before), whatever its length. Every examined newline ends one piece, so
+// the pieces that end at a newline are counted from the newline masks; the
+// loop over the pieces counts those with a visible byte, with and without a
+// newline, and offers the measured ones' lengths.
 TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, std::size_t pieces,
                                      ScanCounts& counts) {
     const ClassMasks* masks = scratch.masks;
-    for (std::size_t group = 0; group < groups + 2; ++group) scratch.visibleBits[group] = masks[group].visible;
-    Count lines = 0;
-    Count blankLines = 0;
+    unsigned visibleSoFar = 0;
+    Count newlines = 0;
+    std::uint64_t newlineCarry = 0;  // the last newline bit of the group before
+    for (std::size_t group = 0; group < groups + 2; ++group) {
+        const std::uint64_t visible = masks[group].visible;
+        const std::uint64_t newline = masks[group].newline;
+        scratch.visibleBits[group] = visible;
+        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleSoFar);
+        // Bit k: byte k - 1 is a newline, so a piece that ends at k ends with one.
+        scratch.behindNewline[group] = (newline << 1) | newlineCarry;
+        newlineCarry = newline >> 63;
+        visibleSoFar += PopCount(visible);
+        newlines += static_cast<Count>(PopCount(newline));
+    }
+    Count visiblePieces = 0;
+    Count measuredPieces = 0;
     Count longest = counts.longestLine;
     Count shortest = counts.shortestLine;
     std::size_t start = 0;
+    unsigned visibleAtStart = 0;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::size_t end = scratch.pieceEnds[piece];
         scratch.pieceStarts[start / GROUP_BYTES] |= std::uint64_t{1} << (start % GROUP_BYTES);
-        const std::size_t length = end - start;
-        // Two windows: the first BITS_FROM_WIDTH bytes and the rest, their
-        // lengths by arithmetic rather than by a branch on the length.
-        const auto beyond = static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(BITS_FROM_WIDTH);
-        const auto farLength = static_cast<std::size_t>(beyond & ~(beyond >> (8 * sizeof beyond - 1)));
-        const std::uint64_t visibleBits =
-            (BitsFrom(scratch.visibleBits, start) & LowBitsBelow64(std::min(length, BITS_FROM_WIDTH))) |
-            (BitsFrom(scratch.visibleBits, start + BITS_FROM_WIDTH) & LowBitsBelow64(farLength));
-        const auto newline = static_cast<Count>(BitAt(masks, &ClassMasks::newline, end - 1));
-        const auto visible = static_cast<Count>(visibleBits != 0);
-        const Count measured = 0 - (newline & visible);  // all ones when the line has a length
-        const auto lineLength = static_cast<Count>(length - 1);
-        lines += newline | visible;
-        blankLines += newline & (visible ^ 1);
+        const std::size_t endGroup = end / GROUP_BYTES;
+        const unsigned visibleAtEnd = scratch.visibleBefore[endGroup] +
+                                      PopCount(scratch.visibleBits[endGroup] & LowBitsBelow64(end % GROUP_BYTES));
+        const auto newline = static_cast<Count>((scratch.behindNewline[endGroup] >> (end % GROUP_BYTES)) & 1u);
+        const auto visible = static_cast<Count>(visibleAtEnd != visibleAtStart);
+        visibleAtStart = visibleAtEnd;
+        const Count isMeasured = newline & visible;
+        const Count measured = 0 - isMeasured;  // all ones when the line has a length
+        const auto lineLength = static_cast<Count>(end - start - 1);
+        visiblePieces += visible;
+        measuredPieces += isMeasured;
         // An unmeasured piece offers 0 as longest and SHORTEST_LINE_START,
         // above every length, as shortest: neither changes anything.
         const Count longestOffer = lineLength & measured;
@@ -69,8 +88,10 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
         shortest = std::min(shortest, shortestOffer);
         start = end;
     }
-    counts.lines += lines;
-    counts.blankLines += blankLines;
+    // A line: a piece with a newline or a visible byte; a blank line: one
+    // with a newline and no visible byte.
+    counts.lines += newlines + visiblePieces - measuredPieces;
+    counts.blankLines += newlines - measuredPieces;
     counts.longestLine = longest;
     counts.shortestLine = shortest;
 }
