@@ -160,3 +160,25 @@ TEST(ScanTextDifferential, MatchesPlainModelOnOneLetterWordsAcrossPieceCutsPastA
 
 }  // namespace
 }  // namespace textfilecheck
+
+namespace textfilecheck {
+namespace {
+
+// Past a full table, the runs with an "other" byte are set apart from the
+// plain ones for a whole block at once. Lines without a newline, cut every
+// 79 bytes, put piece starts inside words and on "other" bytes: runs whose
+// only "other" byte is their first at a piece start, runs of one "other"
+// byte there, and mixed runs across 64-byte groups; by every record.
+TEST(ScanTextDifferential, MatchesPlainModelOnOtherBytesAtPieceCutsPastAFullTable) {
+    const testing::InputShape shape{"OtherBytesAtPieceCuts", "abcdefgh#\x80#", " -", 3000, 7, 300000};
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        const std::string text = testing::MakeInput(shape, seed);
+        for (const Scanner* scanner : testing::RunnableScannerList()) {
+            SCOPED_TRACE(std::string(scanner->name) + ", seed " + std::to_string(seed));
+            ExpectSameScan(text, scanner);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace textfilecheck

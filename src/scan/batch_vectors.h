@@ -51,7 +51,7 @@ using TextVector = std::uint64_t __attribute__((vector_size(32)));
 // and and one store, where the words take three of each and the three
 // masks' address, and counted by CountBatchAvx2.
 struct TextsAsVectors {
-    static constexpr bool CUTS_PLAIN_BATCHES = false;
+    static constexpr bool SETS_MIXED_RUNS_APART = false;
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
         static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
         static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");

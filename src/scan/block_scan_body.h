@@ -59,10 +59,10 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     CountLines(scratch, groups, pieces, counts);
 
     if (sink.mode == WordMode::Count) {
-        ListWordRuns<false>(scratch, complete, counts);
+        ListWordRuns<false, TEXTS::SETS_MIXED_RUNS_APART>(scratch, complete, counts);
         CountListedWords<TEXTS>(bytes, scratch, 0, complete, counts, sink);
     } else {
-        const std::size_t words = ListWordRuns<true>(scratch, complete, counts);
+        const std::size_t words = ListWordRuns<true, TEXTS::SETS_MIXED_RUNS_APART>(scratch, complete, counts);
         if (sink.mode == WordMode::FirstWords) {
             // The block's other figures are left incomplete: a segment that
             // stops here is counted again with the whole table.

@@ -84,12 +84,14 @@ TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListPositions(st
 // subtraction, where the window of end bits takes a load, a shift and a bit
 // search per word.
 struct TextsFromRunLists : TextsAsVectors {
-    static constexpr bool CUTS_PLAIN_BATCHES = true;
+    static constexpr bool SETS_MIXED_RUNS_APART = true;
 
-    // CutBatch<TEXTS, false> for groups first to stop - 1 of a batch with
-    // no "other" byte: the ends come from groups first to stop + 1, as a run
-    // is at most a piece long, and those up to the batch's first start end
-    // runs of the batches before.
+    // CutBatch<TEXTS> for groups first to stop - 1: the plain runs' ends
+    // come from groups first to stop + 1, as a run is at most a piece long,
+    // and those up to the batch's first start end runs of the batches
+    // before. The mixed runs' ends are not among them (plainEndBits in a
+    // block with mixed runs), so that the i-th end is that of the i-th
+    // plain run.
     // Out of line, once a batch: the scan's templates, built for no target
     // of their own, take no AVX-512 code inlined.
     static TEXTFILECHECK_AVX512 __attribute__((noinline)) void CutPlainBatch(const unsigned char* bytes,
@@ -108,10 +110,11 @@ struct TextsFromRunLists : TextsAsVectors {
         if (runs == 0) return;
         const std::size_t firstStart = starts[0];
         std::size_t ended = 0;
+        const std::uint64_t* const plainEnds = scratch.mixedRuns ? scratch.plainEndBits : scratch.endBits;
         for (std::size_t group = firstStart / GROUP_BYTES; group <= stop + 1; ++group) {
             const std::uint64_t after =
                 group == firstStart / GROUP_BYTES ? ~LowBits(firstStart % GROUP_BYTES + 1) : ~std::uint64_t{0};
-            ListPositions(scratch.endBits[group] & after, group * GROUP_BYTES, ends, &ended);
+            ListPositions(plainEnds[group] & after, group * GROUP_BYTES, ends, &ended);
         }
         unsigned char* const seenLengths = scratch.seenLengths;
         for (std::size_t run = 0; run < runs; ++run) {

@@ -154,9 +154,11 @@ TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord
 // How the batches cut a plain word's stored text from the block and count
 // it through the list: this portable way in three words, or TextsAsVectors.
 struct TextsAsWords {
-    // Whether the way has a CutPlainBatch of its own for the batches without
-    // an "other" byte, in place of CutBatch<TEXTS, false>.
-    static constexpr bool CUTS_PLAIN_BATCHES = false;
+    // Whether the way has the block's mixed runs set apart (ListWordRuns)
+    // and a CutPlainBatch of its own for the plain runs of every batch, in
+    // place of CutBatch, which looks at the "other" bits of each word of a
+    // batch that holds one.
+    static constexpr bool SETS_MIXED_RUNS_APART = false;
     // The stored text of the plain word of length bytes at word, into into.
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
         const StoredText stored = PlainWordText(word, length);
@@ -205,6 +207,19 @@ TEXTFILECHECK_INLINE void CutBatch(const unsigned char* bytes, BlockScratch& scr
     }
 }
 
+// Puts the mixed runs that start in groups first to stop - 1 aside, the
+// first group's starts outside kept left out (for a way that sets the mixed
+// runs apart).
+TEXTFILECHECK_INLINE void PutMixedAside(const BlockScratch& scratch, std::size_t first, std::size_t stop,
+                                        std::uint64_t kept, std::uint16_t*& asideEnd) {
+    for (std::size_t group = first; group != stop; ++group) {
+        std::uint64_t starts = scratch.mixedStartBits[group] & kept;
+        kept = ~std::uint64_t{0};
+        for (; starts != 0; starts &= starts - 1)
+            *asideEnd++ = static_cast<std::uint16_t>(group * GROUP_BYTES + TrailingZeros(starts));
+    }
+}
+
 // The words of the block that start at from or behind it, counted through a
 // fixed list.
 template <class TEXTS>
@@ -217,11 +232,14 @@ TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScra
         const std::size_t stop = std::min(groups, group + BATCH_GROUPS);
         BatchedWord* batched = scratch.batch.words;
         std::uint16_t* asideEnd = scratch.batch.aside;
-        if (HoldsOthers(scratch, group, stop))
-            CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
-        else if constexpr (TEXTS::CUTS_PLAIN_BATCHES)
+        if constexpr (TEXTS::SETS_MIXED_RUNS_APART) {
             TEXTS::CutPlainBatch(bytes, scratch, group, stop, kept, batched, asideEnd);
-        else CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
+            if (scratch.mixedRuns) PutMixedAside(scratch, group, stop, kept, asideEnd);
+        } else if (HoldsOthers(scratch, group, stop)) {
+            CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        } else {
+            CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
+        }
         group = stop;
         kept = ~std::uint64_t{0};
         CountBatchAndAside<TEXTS>(bytes, scratch, batched, asideEnd, counts, sink);

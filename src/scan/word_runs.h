@@ -13,6 +13,10 @@
 
 namespace textfilecheck {
 
+// Sets the block's mixed runs apart (see ListWordRuns), for a block with
+// an "other" byte in its first complete bytes (word_runs.cpp).
+void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete);
+
 // The runs of word bytes in the first complete bytes, as a mask array of
 // start bits, listed as positions too when LIST_STARTS is set, and a mask
 // array of end bits (a bit at the position behind each run's last byte: the
@@ -20,13 +24,19 @@ namespace textfilecheck {
 // than a second list), and the contractions; returns how many runs. A run
 // ends at a piece start; an apostrophe there follows a word byte of the
 // piece before, so it ends no word. The "other" bytes are copied out into a
-// mask array of their own for the word loops.
-template <bool LIST_STARTS>
+// mask array of their own for the word loops. With SET_MIXED_APART, in a
+// block that holds one, the runs that hold one (the mixed runs) are then
+// moved from the start bits to mixedStartBits, and their ends left out of
+// plainEndBits, so that the batches cut the plain runs without a look at
+// their "other" bits and count the mixed ones aside; scratch.mixedRuns says
+// whether the block has them.
+template <bool LIST_STARTS, bool SET_MIXED_APART>
 TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t complete, ScanCounts& counts) {
     const std::size_t lastGroup = complete / GROUP_BYTES;
     std::uint64_t carry = 0;  // the last word bit of the group before
     std::size_t starts = 0;
     Count contractions = 0;
+    std::uint64_t anyOther = 0;
     for (std::size_t group = 0; group <= lastGroup; ++group) {
         const ClassMasks& masks = scratch.masks[group];
         const std::uint64_t inside = group < lastGroup ? ~std::uint64_t{0} : LowBits(complete % GROUP_BYTES);
@@ -37,7 +47,9 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
         const std::uint64_t runStarts = word & (~behindWord | pieceStart);
         const std::uint64_t runEnds = behindWord & (~word | pieceStart);
         contractions += PopCount(behindWord & masks.apostrophe & inside & ~pieceStart);
-        scratch.otherBits[group] = masks.other & inside;
+        const std::uint64_t others = masks.other & inside;
+        anyOther |= others;
+        scratch.otherBits[group] = others;
         scratch.endBits[group] = runEnds;
         scratch.startBits[group] = runStarts;
         if (LIST_STARTS) starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
@@ -46,6 +58,10 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
     for (std::size_t group = lastGroup + 1; group <= lastGroup + 2; ++group) {
         scratch.otherBits[group] = 0;
         scratch.endBits[group] = 0;
+    }
+    if (SET_MIXED_APART) {
+        scratch.mixedRuns = anyOther != 0;
+        if (scratch.mixedRuns) SetMixedRunsApart(scratch, complete);
     }
     counts.contractions += contractions;
     counts.words += static_cast<Count>(starts);
