@@ -52,17 +52,17 @@ struct WordBatch {
 };
 
 struct BlockScratch {
-    ClassMasks masks[BLOCK_GROUPS + 3];           // and three groups of zeros behind the block
-    std::uint64_t pieceStarts[BLOCK_GROUPS + 3];  // one bit at each piece's first byte
-    std::uint64_t visibleBits[BLOCK_GROUPS + 3];  // the visible masks, copied out
-    std::uint64_t behindNewline[BLOCK_GROUPS + 3];  // one bit behind each newline
-    std::uint16_t visibleBefore[BLOCK_GROUPS + 3];  // visible bytes in the groups before each
-    std::uint64_t otherBits[BLOCK_GROUPS + 3];    // the "other" masks of the whole pieces, copied out
-    std::uint64_t endBits[BLOCK_GROUPS + 3];      // one bit behind each word run's last byte
-    std::uint64_t plainEndBits[BLOCK_GROUPS + 3];  // endBits without the mixed runs' ends, if mixedRuns
-    std::uint64_t startBits[BLOCK_GROUPS + 3];    // one bit at each plain word run's first byte
+    ClassMasks masks[BLOCK_GROUPS + 3];              // and three groups of zeros behind the block
+    std::uint64_t pieceStarts[BLOCK_GROUPS + 3];     // one bit at each piece's first byte
+    std::uint64_t visibleBits[BLOCK_GROUPS + 3];     // the visible masks, copied out
+    std::uint64_t behindNewline[BLOCK_GROUPS + 3];   // one bit behind each newline
+    std::uint16_t visibleBefore[BLOCK_GROUPS + 3];   // visible bytes in the groups before each
+    std::uint64_t otherBits[BLOCK_GROUPS + 3];       // the "other" masks of the whole pieces, copied out
+    std::uint64_t endBits[BLOCK_GROUPS + 3];         // one bit behind each word run's last byte
+    std::uint64_t plainEndBits[BLOCK_GROUPS + 3];    // endBits without the mixed runs' ends, if mixedRuns
+    std::uint64_t startBits[BLOCK_GROUPS + 3];       // one bit at each plain word run's first byte
     std::uint64_t mixedStartBits[BLOCK_GROUPS + 3];  // one bit at each mixed run's first byte, if mixedRuns
-    bool mixedRuns;  // whether the block's word runs hold "other" bytes
+    bool mixedRuns;                                  // whether the block's word runs hold "other" bytes
     std::uint16_t pieceEnds[BLOCK_CAPACITY];
     std::uint16_t wordStarts[BLOCK_RUN_STARTS + 2 * GROUP_BYTES];  // the start bits listed, while filling
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:

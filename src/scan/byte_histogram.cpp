@@ -32,9 +32,11 @@ void ClearBytePairs(BytePairCounts& table) {
 }
 
 void CountBytePairs(const unsigned char* bytes, std::size_t length, BytePairCounts& table, ByteTotals& totals) {
+    // Thirty-two bytes a round, so that the loop's own instructions are few
+    // against the sixteen increments.
     std::size_t position = 0;
-    for (; position + 16 <= length; position += 16)
-        for (std::size_t k = 0; k < 16; k += 2) {
+    for (; position + 32 <= length; position += 32)
+        for (std::size_t k = 0; k < 32; k += 2) {
             std::uint16_t pair;
             std::memcpy(&pair, bytes + position + k, sizeof pair);
             ++table.pairs[pair];

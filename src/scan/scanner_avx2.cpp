@@ -85,6 +85,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     const __m256i storedBytes = _mm256_setr_epi32(-1, -1, -1, -1, -1, 0, 0, 0);
+#pragma GCC unroll 2
     for (const BatchedWord* word = begin; word != end; ++word) {
         // As CountListedWordAt, with the texts compared as vectors.
         const unsigned entry = index.entries[FirstProbe(word->first, word->second, WORD_INDEX_BITS)];
