@@ -188,6 +188,23 @@ std::string LongLineAfterTheTableFills() {
     return text;
 }
 
+// Words with bytes beyond ASCII in them, which the scan gathers byte by byte,
+// more than 1000 of them distinct, and long words that run past the stored
+// length.
+std::string WordsWithOtherBytes() {
+    std::string text;
+    for (int line = 0; line < 2500; ++line) {
+        text += Word("caf\xc3\xa9", line % 1200) + " na\xc3\xafve " + Word("r\xc3\xb4le", line / 2) + " ";
+        if (line % 9 == 0)
+            text += Word(
+                "an\xe2\x80\x94"
+                "extraordinarily-long-word",
+                line);
+        text += line % 4 ? " " : ".\n";
+    }
+    return text;
+}
+
 // Fewer bytes than threads, and a file of newlines only: most segments empty.
 std::string TinyFile() { return "a b\n"; }
 std::string NewlinesOnly() { return std::string(40, '\n'); }
@@ -211,6 +228,7 @@ const MergeCase MERGE_CASES[] = {
     {"LongLineAfterTheTableFills", LongLineAfterTheTableFills},
     {"OneLongLine", OneLongLine},
     {"NulsNearSegmentStarts", NulsNearSegmentStarts},
+    {"WordsWithOtherBytes", WordsWithOtherBytes},
     {"TinyFile", TinyFile},
     {"NewlinesOnly", NewlinesOnly},
     {"Empty", Empty},
@@ -255,7 +273,7 @@ const StartFailureCase START_FAILURES[] = {
 class FailedThreadStarts : public ::testing::TestWithParam<StartFailureCase> {};
 
 TEST_P(FailedThreadStarts, GiveTheOneThreadReport) {
-    for (const MergeCase& input : {MERGE_CASES[0], MERGE_CASES[1], MERGE_CASES[5], MERGE_CASES[9]}) {
+    for (const MergeCase& input : {MERGE_CASES[0], MERGE_CASES[1], MERGE_CASES[5], MERGE_CASES[6], MERGE_CASES[10]}) {
         const std::string bytes = input.make();
         const std::string oneThread = ReportOf(*ScanWithThreads(bytes, 1));
         for (const ThreadedWay& way : THREADED_WAYS) {

@@ -16,17 +16,31 @@
 #include <algorithm>
 #endif
 
+// Whether locals may live off the stack given: the address sanitizer may
+// move them to stacks of its own, and the thread sanitizer keeps more state
+// on a thread's stack than a small one holds, so the thread gets its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LOCALS_MAY_MOVE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LOCALS_MAY_MOVE 1
+#endif
+#endif
+
 namespace textfilecheck {
 namespace {
 
 struct Work {
     std::atomic<int> runs{0};
     std::thread::id ranOn;
-    std::size_t stackBytes = 0;  // as the thread sees its own stack, where that can be asked
+    std::size_t stackBytes = 0;   // as the thread sees its own stack, where that can be asked
+    const void* local = nullptr;  // a variable of the work's own, on its stack
 };
 
 void DoWork(void* argument) {
     Work& work = *static_cast<Work*>(argument);
+    volatile char onStack = 0;
+    work.local = const_cast<const char*>(&onStack);
     work.ranOn = std::this_thread::get_id();
 #if defined(__linux__)
     pthread_attr_t attributes;
@@ -71,6 +85,50 @@ TEST(StartThread, GivesTheStackSizeAskedFor) {
               std::max<std::size_t>(2 * SMALL_STACK, least > 0 ? 2 * static_cast<std::size_t>(least) : 0));
 }
 #endif
+
+// On the caller's memory where the platform allows it, else on a stack of
+// its own; either way the work runs once, on another thread.
+TEST(StartThreadOnStack, RunsTheWorkOnTheStackGiven) {
+    if (!THREADS_CAN_START) GTEST_SKIP() << "this build starts no threads";
+    alignas(64) static unsigned char stack[SMALL_STACK];
+    Work work;
+    StartedThread thread;
+    ASSERT_TRUE(StartThreadOnStack(thread, DoWork, &work, stack, sizeof stack, nullptr));
+    JoinThread(thread);
+    EXPECT_EQ(work.runs, 1);
+    EXPECT_NE(work.ranOn, std::this_thread::get_id());
+#if defined(__linux__) && !defined(LOCALS_MAY_MOVE)
+    const auto* local = static_cast<const unsigned char*>(work.local);
+    EXPECT_TRUE(local >= stack && local < stack + sizeof stack) << "the work's variables are on the stack given";
+#endif
+}
+
+// A stack smaller than the C library takes: the thread starts all the same,
+// on a stack of its own.
+TEST(StartThreadOnStack, StartsOnAStackOfItsOwnWhereTheOneGivenIsTooSmall) {
+    if (!THREADS_CAN_START) GTEST_SKIP() << "this build starts no threads";
+    alignas(64) static unsigned char tiny[1024];
+    Work work;
+    StartedThread thread;
+    ASSERT_TRUE(StartThreadOnStack(thread, DoWork, &work, tiny, sizeof tiny, nullptr));
+    JoinThread(thread);
+    EXPECT_EQ(work.runs, 1);
+    const auto* local = static_cast<const unsigned char*>(work.local);
+    EXPECT_FALSE(local >= tiny && local < tiny + sizeof tiny);
+}
+
+TEST(StartThreadOnStack, TakesPlantedFaults) {
+    if (!THREADS_CAN_START) GTEST_SKIP() << "this build starts no threads";
+    alignas(64) static unsigned char stack[SMALL_STACK];
+    ThreadStartFaults faults{1, 0};
+    Work work;
+    StartedThread thread;
+    EXPECT_FALSE(StartThreadOnStack(thread, DoWork, &work, stack, sizeof stack, &faults));
+    ASSERT_TRUE(StartThreadOnStack(thread, DoWork, &work, stack, sizeof stack, &faults));
+    JoinThread(thread);
+    EXPECT_EQ(work.runs, 1);
+    EXPECT_EQ(faults.attempts, 2u);
+}
 
 struct FaultCase {
     const char* name;

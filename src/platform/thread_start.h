@@ -46,7 +46,19 @@ struct StartedThread {
 bool StartThread(StartedThread& thread, void (*work)(void* argument), void* argument, std::size_t stackBytes,
                  ThreadStartFaults* faults);
 
-// Waits until a thread that StartThread started has ended.
+// The same on a stack of the caller's: stackBytes at stack (aligned to 64
+// bytes), which stays in place and unused by anything else until
+// JoinThread returns. No memory is mapped for the thread nor unmapped when
+// it ends, which on Linux is most of what a start costs and, as it changes
+// the process's memory map, also holds up the threads already running. The
+// stack has no guard page behind it: for work whose stack use is known to
+// be far below stackBytes. Where a thread cannot run on its caller's
+// memory (Windows), it gets a stack of stackBytes of its own.
+bool StartThreadOnStack(StartedThread& thread, void (*work)(void* argument), void* argument, void* stack,
+                        std::size_t stackBytes, ThreadStartFaults* faults);
+
+// Waits until a thread that StartThread or StartThreadOnStack started has
+// ended.
 void JoinThread(StartedThread& thread);
 
 // Whether faults plants a failure in the next start; counts the start.

@@ -33,6 +33,11 @@ bool StartThread(StartedThread& thread, void (*work)(void*), void* argument, std
     return true;
 }
 
+bool StartThreadOnStack(StartedThread& thread, void (*work)(void*), void* argument, void* /*stack*/,
+                        std::size_t stackBytes, ThreadStartFaults* faults) {
+    return StartThread(thread, work, argument, stackBytes, faults);
+}
+
 void JoinThread(StartedThread& thread) {
     const HANDLE handle = reinterpret_cast<HANDLE>(thread.handle);
     WaitForSingleObject(handle, INFINITE);

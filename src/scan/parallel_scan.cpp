@@ -29,6 +29,13 @@ constexpr std::size_t SEGMENT_THREAD_STACK_BYTES = 64 * 1024;
 constexpr int FIRST_PASS_INDEX_BITS = 11;
 static_assert((std::size_t{1} << FIRST_PASS_INDEX_BITS) >= 2 * WORD_TABLE_CAPACITY, "at most half full");
 
+// How many threads count their histograms by byte pairs (byte_histogram.h),
+// which takes about a tenth off their time: each but the calling thread,
+// which has the workspace's, adds a table of 256 KiB to the resident size,
+// and eight keep a scan on 15 threads near 6 MiB. The others count single
+// bytes, and take fewer chunks.
+constexpr unsigned PAIRED_THREADS = 8;
+
 // The first read of a search for a line start: most lines are far shorter,
 // and a chunk's two ends are searched for at every chunk.
 constexpr std::size_t FIRST_LOOK_BYTES = 512;
@@ -42,11 +49,19 @@ struct Segment {
 // stack of its thread holds nothing large. The first job runs on the
 // calling thread; the call's workspace holds the table and the sums.
 struct WorkerBlock {
+    // The stack of the block's thread (StartThreadOnStack: nothing mapped
+    // per start), untouched in the calling thread's block. It grows down
+    // from the end, away from the rest of the block.
+    alignas(64) unsigned char stack[SEGMENT_THREAD_STACK_BYTES];
     PieceReader reader;
     BlockScratch scratch;
     ScanCounts counts;
     WordList list;  // the first pass's list, or the counts through the fixed table
     std::uint16_t firstPassIndex[std::size_t{1} << FIRST_PASS_INDEX_BITS];
+    // The histogram by byte pairs of the block's chunks, in the blocks of
+    // the first PAIRED_THREADS threads but the calling one (which takes the
+    // workspace's); untouched in the others.
+    BytePairCounts pairs;
 };
 
 // The stretch behind the table's start, in chunks: chunk k runs from the
@@ -77,7 +92,8 @@ struct SegmentJob {
     unsigned number;  // the job's, from 0
     Segment segment;  // in two passes: the job's segment
     WorkerBlock* block;
-    bool whole;  // the first pass read the segment to its end
+    BytePairCounts* pairs;  // the table its chunks count byte pairs into, or null: single bytes
+    bool whole;             // the first pass read the segment to its end
     bool failed;
 };
 
@@ -112,17 +128,17 @@ bool NextLineStart(const PositionalFile& file, std::uint64_t from, std::uint64_t
 
 // The words of a stretch counted through the fixed table, into the block's
 // counts and the counts of its list.
-void CountThroughTable(const SegmentScan& scan, WorkerBlock& block, const Segment& stretch) {
+void CountThroughTable(const SegmentJob& job, const Segment& stretch) {
+    const SegmentScan& scan = *job.scan;
+    WorkerBlock& block = *job.block;
     StartRangeReader(block.reader, scan.file, stretch.begin, stretch.end);
+    const PairCounting pairs =
+        job.pairs == nullptr ? SINGLE_BYTES_ONLY : PairCounting{job.pairs, 0, MOST_PAIRS_BEFORE_FOLD};
     ScanBlocks(block.reader, block.scratch, block.counts,
-               WordSink{WordMode::Count, scan.table, nullptr, block.list.counts, scan.tableTexts}, SINGLE_BYTES_ONLY,
+               WordSink{WordMode::Count, scan.table, nullptr, block.list.counts, scan.tableTexts}, pairs,
                *scan.scanner);
 }
 
-// The segments count their histograms by single bytes: a byte-pair table
-// (byte_histogram.h) for each thread would add 256 KiB to the resident size
-// per thread, for a scan that is already many times faster than one pass.
-//
 // The start of the text on the calling thread: counted into the call's
 // workspace as one pass would, in steps that end at line starts, until the
 // table is full or limit bytes are counted. Sets *counted to the end of
@@ -180,7 +196,7 @@ void CountChunks(SegmentJob& job) {
             !ChunkStart(scan, chunk + 1, block.reader.buffer, &stretch.end)) {
             job.failed = true;
         } else {
-            CountThroughTable(scan, block, stretch);
+            CountThroughTable(job, stretch);
             job.failed = block.reader.failed;
         }
         if (job.failed) pool.failed.store(true, std::memory_order_relaxed);
@@ -210,7 +226,7 @@ void CountWithTable(SegmentJob& job) {
     WorkerBlock& block = *job.block;
     ResetCounts(block.counts);
     std::memset(block.list.counts, 0, sizeof block.list.counts);
-    CountThroughTable(*job.scan, block, job.segment);
+    CountThroughTable(job, job.segment);
     job.failed = block.reader.failed;
 }
 
@@ -236,8 +252,8 @@ void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&),
     for (unsigned job = 1; job < count; ++job) {
         threads[job].work = work;
         threads[job].job = jobs[job];
-        started[job] =
-            StartThread(threads[job].thread, RunJobThread, &threads[job], SEGMENT_THREAD_STACK_BYTES, faults);
+        started[job] = StartThreadOnStack(threads[job].thread, RunJobThread, &threads[job], jobs[job]->block->stack,
+                                          sizeof jobs[job]->block->stack, faults);
     }
     work(*jobs[0]);
     for (unsigned job = 1; job < count; ++job) {
@@ -409,7 +425,15 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
     if (blocks == nullptr) return false;
     SegmentJob jobs[MAX_THREADS];
     for (unsigned job = 0; job < made; ++job)
-        jobs[job] = SegmentJob{&scan, job, Segment{0, 0}, &blocks[job], false, false};
+        jobs[job] = SegmentJob{&scan,
+                               job,
+                               Segment{0, 0},
+                               &blocks[job],
+                               job == 0               ? &workspace.pairs
+                               : job < PAIRED_THREADS ? &blocks[job].pairs
+                                                      : nullptr,
+                               false,
+                               false};
 
     ClearWordTable(scan.table, workspace.list);
     ResetCounts(workspace.counts);
