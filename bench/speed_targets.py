@@ -13,7 +13,10 @@ and one count:
                `LC_ALL=C.UTF-8 wc -lwc`, both on processor --cpu, on TEXT
   threads      the program as it runs by default (the host allows every
                processor) against the same pinned wc, on TEXT
-  read         the program by default on BIG against `cat BIG > /dev/null`
+  read         the program by default on BIG against `cat BIG > /dev/null`,
+               and against bench/read_floor.c, as many threads as processors
+               that only read their shares of BIG by position, and that also
+               count its bytes by value (no target: the floors of the scan)
   batch        `textfilecheck -q -d DIR -j JOBS` over COUNT small files
                against bench/report_floor.c, which only creates and writes
                COUNT files of the reports' mean size in one folder on JOBS
@@ -155,9 +158,10 @@ def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
     if med_cpu_a > 0 and med_cpu_b > 0:
         print("  processor seconds (user and system), medians: A %.4f, B %.4f, ratio %s %.3f"
               % (med_cpu_a, med_cpu_b, what, (med_cpu_b / med_cpu_a) if higher_is_better else (med_cpu_a / med_cpu_b)))
-    met = of_medians >= target if higher_is_better else of_medians <= target
-    print("  target: %s %s %.3f: %s" % (what, ">=" if higher_is_better else "<=", target,
-                                      "met" if met else "NOT met"))
+    if target is not None:
+        met = of_medians >= target if higher_is_better else of_medians <= target
+        print("  target: %s %s %.3f: %s" % (what, ">=" if higher_is_better else "<=", target,
+                                          "met" if met else "NOT met"))
     sys.stdout.flush()
     return of_medians
 
@@ -308,6 +312,17 @@ def main():
             print("BIG: %s (%d bytes)" % (big, os.path.getsize(big)))
             compare("default threads on BIG against reading it",
                     Command([binary, big, report]), Command(["cat", big], stdout="/dev/null"), args.runs, 1.25)
+            # The floor of a scan on as many threads: each reads its share by
+            # position, and counts its bytes by value in the second.
+            read_floor = os.path.join(work, "read_floor")
+            subprocess.check_call(["cc", "-O2", "-pthread", "-o", read_floor, os.path.join(SCRIPT_DIR, "read_floor.c")])
+            threads = str(os.cpu_count() or 1)
+            compare("default threads on BIG against %s threads reading their shares" % threads,
+                    Command([binary, big, report]), Command([read_floor, big, threads], stdout="/dev/null"),
+                    args.runs, None)
+            compare("default threads on BIG against %s threads reading and counting their bytes" % threads,
+                    Command([binary, big, report]),
+                    Command([read_floor, "--histogram", big, threads], stdout="/dev/null"), args.runs, None)
         if "batch" in only or "summary" in only:
             inputs, names, total = small_files(text, args.files)
             for name in names:
