@@ -401,17 +401,19 @@ int MakeMemoryFile(NativeString& path) {
     const int descriptor = memfd_create("textfilecheck-report", MFD_CLOEXEC);
     if (descriptor < 0) return -1;
     path = "/proc/self/fd/" + std::to_string(descriptor);
-    // Without /proc (or with something else mounted there) the name would
-    // not lead back to this file.
+    // Opened once by that name for writing, as the library will open it:
+    // without /proc, with something else mounted there, or where a policy
+    // forbids it, the name would not lead back to this file.
+    const int reopened = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     struct stat named;
-    struct stat opened;
-    if (stat(path.c_str(), &named) != 0 || fstat(descriptor, &opened) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino) {
-        close(descriptor);
-        path.clear();
-        return -1;
-    }
-    return descriptor;
+    struct stat made;
+    const bool same = reopened >= 0 && fstat(reopened, &named) == 0 && fstat(descriptor, &made) == 0 &&
+                      named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+    if (reopened >= 0) close(reopened);
+    if (same) return descriptor;
+    close(descriptor);
+    path.clear();
+    return -1;
 }
 
 int ReadWholeFile(int descriptor, std::string& bytes) {

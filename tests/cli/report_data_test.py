@@ -254,12 +254,54 @@ def summary_alone(work):
           "the summary itself is not analysed")
 
 
+# Runs the program with an empty folder over /proc, in a mount namespace of
+# its own: the reports it only reads back then go through temporary files.
+WITHOUT_PROC = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                'mount -t tmpfs none /proc && exec "$@"', "sh"]
+
+
+def without_proc(work):
+    """The table, the JSON reports and new text reports, where the host finds
+    no memory file that the library can open by name: byte for byte what it
+    writes with one, and no temporary file left anywhere."""
+    if WINDOWS or RUNNER or os.geteuid() != 0 or subprocess.run(
+            WITHOUT_PROC + ["true"], stderr=subprocess.DEVNULL).returncode != 0:
+        print("skipped: the run without /proc needs root and a mount namespace")
+        return
+    folder = os.path.join(work, "no-proc")
+    temporary = os.path.join(work, "no-proc-tmp")
+    os.mkdir(folder)
+    os.mkdir(temporary)
+    names = [f"t{index}.txt" for index in range(12)]
+    for index, name in enumerate(names):
+        write(os.path.join(folder, name), b"Words of text %d, and more words.\n" % index * (index * 40 + 1))
+    environment = dict(os.environ, TMPDIR=temporary)
+    outputs = {}
+    for way, prefix in (("with /proc", []), ("without /proc", WITHOUT_PROC)):
+        for kind in ("json", "text"):
+            out = f"{kind}-{len(outputs)}"
+            done = subprocess.run(prefix + [PROGRAM, "-q", "-j", "4", "--format=" + kind, "-d", out,
+                                            "--summary=" + out + ".csv", *names], cwd=folder, env=environment,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+            check(done.returncode == 0 and done.stderr == b"", f"-d {kind} reports and the table {way}", done.stderr)
+            written = sorted(os.listdir(os.path.join(folder, out)))
+            suffix = ".json" if kind == "json" else ".report"
+            check(written == sorted(name + suffix for name in names), f"... {way}: one report per input", written)
+            outputs[(way, kind)] = ([read(os.path.join(folder, out, name)) for name in written],
+                                    read(os.path.join(folder, out + ".csv")))
+            check(os.listdir(temporary) == [], f"... {way}: no temporary file left", os.listdir(temporary))
+    for kind in ("json", "text"):
+        check(outputs[("with /proc", kind)] == outputs[("without /proc", kind)],
+              f"-d {kind} reports and the table are the same without /proc")
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         json_of_one_file(work)
         names_beyond_ascii(work)
         summary_with_folder(work)
         summary_alone(work)
+        without_proc(work)
     print(f"{'all passed' if failures == 0 else f'{failures} failed'}")
     return 1 if failures else 0
 
