@@ -31,10 +31,11 @@ static_assert((std::size_t{1} << FIRST_PASS_INDEX_BITS) >= 2 * WORD_TABLE_CAPACI
 
 // How many threads count their histograms by byte pairs (byte_histogram.h),
 // which takes about a tenth off their time: each but the calling thread,
-// which has the workspace's, adds a table of 256 KiB to the resident size,
-// and eight keep a scan on 15 threads near 6 MiB. The others count single
-// bytes, and take fewer chunks.
-constexpr unsigned PAIRED_THREADS = 8;
+// which has the workspace's, adds a table of 256 KiB to the resident size.
+// Six keep a scan of 2 GB on 15 threads near 6.5 MiB, with room under 8 MiB
+// for the blocks of more threads. The others count single bytes, and take
+// fewer chunks.
+constexpr unsigned PAIRED_THREADS = 6;
 
 // The first read of a search for a line start: most lines are far shorter,
 // and a chunk's two ends are searched for at every chunk.
