@@ -254,16 +254,20 @@ def summary_alone(work):
           "the summary itself is not analysed")
 
 
-# Runs the program with an empty folder over /proc, in a mount namespace of
-# its own: the reports it only reads back then go through temporary files.
+# Runs the program, in a mount namespace of its own, with an empty folder
+# over its own /proc/PID/fd (the shell's, whose process it becomes): no
+# /proc/self/fd/N name leads to a file, and the reports that the host only
+# reads back go through temporary files. The rest of /proc stays, which the
+# sanitizers' runtimes read.
 WITHOUT_PROC = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                'mount -t tmpfs none /proc && exec "$@"', "sh"]
+                'mount -t tmpfs none /proc/$$/fd && exec "$@"', "sh"]
 
 
 def without_proc(work):
     """The table, the JSON reports and new text reports, where the host finds
     no memory file that the library can open by name: byte for byte what it
-    writes with one, and no temporary file left anywhere."""
+    writes with one, through temporary files (so none where TMPDIR leads
+    nowhere), and no temporary file left."""
     if WINDOWS or RUNNER or os.geteuid() != 0 or subprocess.run(
             WITHOUT_PROC + ["true"], stderr=subprocess.DEVNULL).returncode != 0:
         print("skipped: the run without /proc needs root and a mount namespace")
@@ -293,6 +297,11 @@ def without_proc(work):
     for kind in ("json", "text"):
         check(outputs[("with /proc", kind)] == outputs[("without /proc", kind)],
               f"-d {kind} reports and the table are the same without /proc")
+    done = subprocess.run(WITHOUT_PROC + [PROGRAM, "-q", "--summary=gone.csv", names[0]], cwd=folder,
+                          env=dict(environment, TMPDIR=os.path.join(work, "no-such-folder")),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+    check(done.returncode == 1 and b"cannot create a temporary file for the report" in done.stderr,
+          "without /proc the table's reports go through the folder for temporary files", done.stderr)
 
 
 def main():
