@@ -116,17 +116,24 @@ struct TextsFromRunLists : TextsAsVectors {
                 group == firstStart / GROUP_BYTES ? ~LowBits(firstStart % GROUP_BYTES + 1) : ~std::uint64_t{0};
             ListPositions(plainEnds[group] & after, group * GROUP_BYTES, ends, &ended);
         }
+        // The two write positions in locals, written back once: through the
+        // references, every store of the loop could change them, and the
+        // compiler would load and store them once a word.
         unsigned char* const seenLengths = scratch.seenLengths;
+        BatchedWord* into = batched;
+        std::uint16_t* aside = asideEnd;
         for (std::size_t run = 0; run < runs; ++run) {
             const std::size_t start = starts[run];
             const std::size_t length = ends[run] - start;
             if (length >= LONG_RUN) {
-                *asideEnd++ = static_cast<std::uint16_t>(start);
+                *aside++ = static_cast<std::uint16_t>(start);
                 continue;
             }
             seenLengths[length] = 1;
-            Cut(bytes + start, length, *batched++);
+            Cut(bytes + start, length, *into++);
         }
+        batched = into;
+        asideEnd = aside;
     }
 };
 

@@ -167,8 +167,9 @@ TEXTFILECHECK_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list,
 TEXTFILECHECK_INLINE bool CountComparedAtFirstEntry(const ListedText& listed, unsigned entry, Count* counts,
                                                     unsigned same) {
     CountAt(counts, entry) += same;
-    // The flag masked to 0 when the row holds the word: one test for both.
-    return (listed.probedPast & (same - 1u)) != 0;
+    // The flag (1 or 0) is above same (1 or 0) only when the row was probed
+    // past and does not hold the word: one compare for both.
+    return listed.probedPast > same;
 }
 
 // The whole straight path: the caller has worked out the text's first
