@@ -30,7 +30,8 @@ constexpr int FIRST_PASS_INDEX_BITS = 11;
 static_assert((std::size_t{1} << FIRST_PASS_INDEX_BITS) >= 2 * WORD_TABLE_CAPACITY, "at most half full");
 
 // How many threads count their histograms by byte pairs (byte_histogram.h),
-// which takes about a tenth off their time: each but the calling thread,
+// one table each over all their chunks, which takes about a tenth off
+// their time: each but the calling thread,
 // which has the workspace's, adds a table of 256 KiB to the resident size.
 // Six keep a scan of 2 GB on 15 threads near 6.5 MiB, with room under 8 MiB
 // for the blocks of more threads. The others count single bytes, and take
@@ -94,6 +95,7 @@ struct SegmentJob {
     Segment segment;  // in two passes: the job's segment
     WorkerBlock* block;
     BytePairCounts* pairs;  // the table its chunks count byte pairs into, or null: single bytes
+    bool pairsCounted;      // pairs has been cleared and counted into
     bool whole;             // the first pass read the segment to its end
     bool failed;
 };
@@ -129,15 +131,33 @@ bool NextLineStart(const PositionalFile& file, std::uint64_t from, std::uint64_t
 
 // The words of a stretch counted through the fixed table, into the block's
 // counts and the counts of its list.
-void CountThroughTable(const SegmentJob& job, const Segment& stretch) {
+void CountThroughTable(SegmentJob& job, const Segment& stretch) {
     const SegmentScan& scan = *job.scan;
     WorkerBlock& block = *job.block;
     StartRangeReader(block.reader, scan.file, stretch.begin, stretch.end);
+    if (job.pairs != nullptr && !job.pairsCounted) {
+        ClearBytePairs(*job.pairs);
+        job.pairsCounted = true;
+    }
     const PairCounting pairs =
-        job.pairs == nullptr ? SINGLE_BYTES_ONLY : PairCounting{job.pairs, 0, MOST_PAIRS_BEFORE_FOLD};
+        job.pairs == nullptr ? SINGLE_BYTES_ONLY : PairCounting{job.pairs, 0, MOST_PAIRS_BEFORE_FOLD, true};
     ScanBlocks(block.reader, block.scratch, block.counts,
                WordSink{WordMode::Count, scan.table, nullptr, block.list.counts, scan.tableTexts}, pairs,
                *scan.scanner);
+}
+
+// A job's counts through the fixed table start empty, and its pair table is
+// cleared when its first stretch is counted (a thread that takes no chunk
+// never touches it); once its last stretch is counted, the pairs go into
+// its counts.
+void StartTableCounts(SegmentJob& job) {
+    ResetCounts(job.block->counts);
+    std::memset(job.block->list.counts, 0, sizeof job.block->list.counts);
+    job.pairsCounted = false;
+}
+
+void EndTableCounts(SegmentJob& job) {
+    if (job.pairsCounted) FoldBytePairs(*job.pairs, job.block->counts.bytes);
 }
 
 // The start of the text on the calling thread: counted into the call's
@@ -186,8 +206,7 @@ void CountChunks(SegmentJob& job) {
     const SegmentScan& scan = *job.scan;
     ChunkPool& pool = job.scan->pool;
     WorkerBlock& block = *job.block;
-    ResetCounts(block.counts);
-    std::memset(block.list.counts, 0, sizeof block.list.counts);
+    StartTableCounts(job);
     while (!pool.failed.load(std::memory_order_relaxed)) {
         const std::uint64_t chunk = pool.next.fetch_add(1, std::memory_order_relaxed);
         if (chunk >= pool.count) break;
@@ -202,6 +221,7 @@ void CountChunks(SegmentJob& job) {
         }
         if (job.failed) pool.failed.store(true, std::memory_order_relaxed);
     }
+    EndTableCounts(job);
 }
 
 // The first pass of a text with few distinct words: counts the segment as
@@ -224,11 +244,10 @@ void ListFirstWords(SegmentJob& job) {
 // word's count into the list's counts at the word's place in the table.
 void CountWithTable(SegmentJob& job) {
     BeforeStretch(*job.scan, COUNT_AGAIN_PASS, job.number);
-    WorkerBlock& block = *job.block;
-    ResetCounts(block.counts);
-    std::memset(block.list.counts, 0, sizeof block.list.counts);
+    StartTableCounts(job);
     CountThroughTable(job, job.segment);
-    job.failed = block.reader.failed;
+    EndTableCounts(job);
+    job.failed = job.block->reader.failed;
 }
 
 struct JobThread {
@@ -433,6 +452,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
                                job == 0               ? &workspace.pairs
                                : job < PAIRED_THREADS ? &blocks[job].pairs
                                                       : nullptr,
+                               false,
                                false,
                                false};
 

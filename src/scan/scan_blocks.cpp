@@ -21,7 +21,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
         if (length == 0) break;
         if (pairs == nullptr && pairCounting.table != nullptr && scanned >= pairCounting.from) {
             pairs = pairCounting.table;
-            ClearBytePairs(*pairs);
+            if (!pairCounting.carried) ClearBytePairs(*pairs);
         }
         if (pairs != nullptr && pairs->sinceFold > beforeFold) FoldBytePairs(*pairs, counts.bytes);
         const std::size_t complete =
@@ -36,7 +36,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
         if (current.mode == WordMode::Fill && current.list->size == WORD_TABLE_CAPACITY)
             current = CountingSink(current);
     }
-    if (pairs != nullptr) FoldBytePairs(*pairs, counts.bytes);
+    if (pairs != nullptr && !pairCounting.carried) FoldBytePairs(*pairs, counts.bytes);
     return whole;
 }
 

@@ -31,6 +31,10 @@ struct PairCounting {
     BytePairCounts* table;
     std::uint64_t from;
     std::uint64_t beforeFold;
+    // Whether the table runs on over several scans: the caller clears it
+    // before the first and folds it into the same counts after the last,
+    // so that a thread that scans many chunks clears and folds it once.
+    bool carried = false;
 };
 constexpr PairCounting SINGLE_BYTES_ONLY{nullptr, 0, 0};
 
