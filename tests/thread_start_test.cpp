@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "platform/thread_start.h"
 
@@ -90,16 +92,24 @@ TEST(StartThread, GivesTheStackSizeAskedFor) {
 // its own; either way the work runs once, on another thread.
 TEST(StartThreadOnStack, RunsTheWorkOnTheStackGiven) {
     if (!THREADS_CAN_START) GTEST_SKIP() << "this build starts no threads";
-    alignas(64) static unsigned char stack[SMALL_STACK];
+    // At least the smallest stack the C library takes: 16 KiB on x86-64,
+    // 128 KiB on aarch64, where a smaller one is refused.
+    std::size_t size = SMALL_STACK;
+#ifdef __linux__
+    const long least = sysconf(_SC_THREAD_STACK_MIN);
+    if (least > 0) size = std::max(size, static_cast<std::size_t>(least));
+#endif
+    std::vector<unsigned char> memory(size + 64);
+    unsigned char* const stack = memory.data() + (64 - reinterpret_cast<std::uintptr_t>(memory.data()) % 64) % 64;
     Work work;
     StartedThread thread;
-    ASSERT_TRUE(StartThreadOnStack(thread, DoWork, &work, stack, sizeof stack, nullptr));
+    ASSERT_TRUE(StartThreadOnStack(thread, DoWork, &work, stack, size, nullptr));
     JoinThread(thread);
     EXPECT_EQ(work.runs, 1);
     EXPECT_NE(work.ranOn, std::this_thread::get_id());
 #if defined(__linux__) && !defined(LOCALS_MAY_MOVE)
     const auto* local = static_cast<const unsigned char*>(work.local);
-    EXPECT_TRUE(local >= stack && local < stack + sizeof stack) << "the work's variables are on the stack given";
+    EXPECT_TRUE(local >= stack && local < stack + size) << "the work's variables are on the stack given";
 #endif
 }
 
