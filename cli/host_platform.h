@@ -188,12 +188,14 @@ constexpr bool REPORTS_COPIED_FROM_SCRATCH = false;
 #else
 constexpr bool REPORTS_COPIED_FROM_SCRATCH = true;
 #endif
-// Creates path, which must name no file yet, not even a link, for writing;
-// 0 with the descriptor set, or the errno (EEXIST when the name is taken).
-int OpenNewFile(const NativeString& path, int& descriptor);
-// Closes a file that was written; 0 or the errno of a failed close (which
-// may be the first word of a failed write).
-int CloseWrittenFile(int descriptor);
+// Writes bytes into a new file at path, which must name no file yet, not
+// even a link: 0, EEXIST (nothing written) when the name is taken, or the
+// errno of the failure, with nothing left at path. Where the system can,
+// the file is made without a name in path's folder and named only once
+// whole, so that no one ever sees part of it, and nothing is left of it if
+// the process ends before; else it is created under its name, and removed
+// again on a failed write or a signal.
+int WriteNewFile(const NativeString& path, const std::string& bytes);
 // The names in folder, in the form FileNameKey gives them; false when it
 // cannot be listed, or where no listing is used.
 bool ListFolder(const NativeString& folder, std::set<NativeString>& names);

@@ -430,12 +430,57 @@ int ReadWholeFile(int descriptor, std::string& bytes) {
     }
 }
 
-int OpenNewFile(const NativeString& path, int& descriptor) {
-    descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    return descriptor < 0 ? errno : 0;
+namespace {
+
+// Closes a file that was written: 0 or the errno of a failed close, which
+// may be the first word of a failed write.
+int CloseWritten(int descriptor) { return close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
+
+// Gives the unnamed file behind the descriptor the name path, which fails
+// with EEXIST where the name is taken: through its /proc name, which needs
+// no privilege, else by the descriptor itself, which needs
+// CAP_DAC_READ_SEARCH. ENOENT when neither can be done.
+int NameUnnamedFile(int descriptor, const NativeString& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    if (linkat(descriptor, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno == EPERM || errno == EACCES ? ENOENT : errno;
 }
 
-int CloseWrittenFile(int descriptor) { return close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
+// The file made without a name and named once whole (O_TMPFILE); -1 where
+// the system or the file system cannot, else 0 or the errno of the failure.
+int WriteUnnamedThenName(const NativeString& path, const std::string& bytes) {
+    const int descriptor = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return -1;
+    int error = WriteAll(descriptor, bytes);
+    if (error == 0) error = NameUnnamedFile(descriptor, path);
+    const int closeError = CloseWritten(descriptor);
+    if (error == ENOENT) return -1;
+    if (error == 0 && closeError != 0) {
+        unlink(path.c_str());
+        error = closeError;
+    }
+    return error;
+}
+
+}  // namespace
+
+int WriteNewFile(const NativeString& path, const std::string& bytes) {
+    const int unnamed = WriteUnnamedThenName(path, bytes);
+    if (unnamed >= 0) return unnamed;
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) return errno;
+    // Listed only once it is ours: a signal before that would remove a
+    // file of someone else's.
+    TemporaryFile created;
+    created.Own(path);
+    int error = WriteAll(descriptor, bytes);
+    const int closeError = CloseWritten(descriptor);
+    if (error == 0) error = closeError;
+    if (error == 0) created.Keep();
+    return error;
+}
 
 bool ListFolder(const NativeString& folder, std::set<NativeString>& names) {
     DIR* listing = opendir(folder.c_str());

@@ -357,12 +357,16 @@ int MakeMemoryFile(NativeString&) { return -1; }
 
 int ReadWholeFile(int, std::string&) { return EBADF; }
 
-int OpenNewFile(const NativeString& path, int& descriptor) {
-    descriptor = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    return descriptor < 0 ? errno : 0;
+int WriteNewFile(const NativeString& path, const std::string& bytes) {
+    const int descriptor = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return errno;
+    TemporaryFile created;
+    created.Own(path);
+    int error = WriteAll(descriptor, bytes);
+    if (_close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0) created.Keep();
+    return error;
 }
-
-int CloseWrittenFile(int descriptor) { return _close(descriptor) == 0 ? 0 : errno; }
 
 // Reports are not copied from the scratch report here, so no listing is
 // needed: every report is looked at on its own.

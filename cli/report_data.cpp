@@ -88,23 +88,8 @@ bool WriteOutputFile(const NativeString& path, const std::string& bytes) {
 }
 
 int WriteNewReportFile(const NativeString& path, const std::string& bytes) {
-    int descriptor = -1;
-    int error = OpenNewFile(path, descriptor);
-    if (error == EEXIST) return EEXIST;
-    if (error == 0) {
-        // Listed only once it is ours: a signal before that would remove a
-        // file of someone else's.
-        TemporaryFile created;
-        created.Own(path);
-        error = WriteAll(descriptor, bytes);
-        const int closeError = CloseWrittenFile(descriptor);
-        if (error == 0) error = closeError;
-        if (error == 0) {
-            created.Keep();
-            return 0;
-        }
-    }
-    PrintHostMessage("cannot write " + Quoted(path) + ": " + ErrorText(error));
+    const int error = WriteNewFile(path, bytes);
+    if (error != 0 && error != EEXIST) PrintHostMessage("cannot write " + Quoted(path) + ": " + ErrorText(error));
     return error;
 }
 

@@ -43,11 +43,12 @@ std::string JsonReport(const ReadReport& report, const std::string& inputPath);
 // output for "-". Prints the reason and returns false on failure.
 bool WriteOutputFile(const NativeString& path, const std::string& bytes);
 
-// Writes bytes into path, which was no file when the run began: creates it
-// only if it still is none, and removes it again when not all is written
-// (or a signal comes first). Returns 0 when written; EEXIST, said nothing,
-// when a file of that name has come since, which the caller then looks at
-// as at any existing report; else prints the reason and returns the errno.
+// Writes bytes into path, which was no file when the run began, only if it
+// still is none (WriteNewFile in host_platform.h): no one sees part of it,
+// and nothing of it is left when the write fails. Returns 0 when written;
+// EEXIST, said nothing, when a file of that name has come since, which the
+// caller then looks at as at any existing report; else prints the reason
+// and returns the errno.
 int WriteNewReportFile(const NativeString& path, const std::string& bytes);
 
 // The text report for the library to write when the host only reads it
