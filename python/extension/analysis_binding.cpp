@@ -37,23 +37,29 @@ py::tuple Analyze(const py::bytes& input, const std::optional<py::bytes>& report
     const std::optional<std::u16string> reportPath =
         report ? std::optional<std::u16string>(WidePath(*report)) : std::nullopt;
     MemoryAnalysis outcome;
+    std::unique_ptr<ReportFigures> figures;
+    ReportPath path{};
     {
+        // The report is read back here too, so that the interpreter is held
+        // only to make the objects.
         const py::gil_scoped_release released;
         outcome = AnalyseInMemory(inputPath.c_str(), reportPath ? reportPath->c_str() : nullptr);
+        if (outcome.error == CallError::NONE) figures = ReadFigures(outcome.report, path);
     }
     return py::make_tuple(outcome.result, ErrorName(outcome.error), outcome.systemError, py::bytes(outcome.errorLine),
-                          py::bytes(outcome.report));
+                          py::bytes(outcome.report), figures ? FiguresObject(*figures, path) : py::object(py::none()));
 }
 
 }  // namespace
 
 void BindAnalysis(py::module_& module) {
     module.def("analyze", &Analyze, py::arg("input"), py::arg("report") = py::none(),
-               "analyze(input, report=None) -> (result, error, errno, error_line, report_text)\n\n"
+               "analyze(input, report=None) -> (result, error, errno, error_line, report_text, figures)\n\n"
                "Analyses the file at input (UTF-16 code units in the machine's byte order) and returns the "
                "report's text. report, in the same form, is checked as the library checks the file it would "
                "create, but not written. error is None or the name of the error line in ERROR_LINES, errno "
-               "its cause or 0, error_line the line as the library writes it.");
+               "its cause or 0, error_line the line as the library writes it, figures the report's figures as "
+               "read_report() gives them (None on failure).");
     module.attr("RESULT_SUCCESS") = TEXTFILECHECK_RESULT_SUCCESS;
     module.attr("RESULT_FAILURE") = TEXTFILECHECK_RESULT_FAILURE;
     // The longest path the library takes, with its zero: bytes on Linux.

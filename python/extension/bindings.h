@@ -7,6 +7,11 @@
 
 #include <pybind11/pybind11.h>
 
+#include <memory>
+#include <string>
+
+#include "report/report_reader.h"
+
 namespace textfilecheck::python {
 
 // analyze(), the result codes, the error lines and the console lines.
@@ -21,6 +26,13 @@ void BindBatch(pybind11::module_& module);
 
 // read_report() and report_json(): a report's figures from its text.
 void BindReportData(pybind11::module_& module);
+
+// The figures of a whole text report, null when text is not one; needs no
+// interpreter, so it runs with the GIL released.
+std::unique_ptr<ReportFigures> ReadFigures(const std::string& text, ReportPath& path);
+// The figures as read_report() returns them: (path, values, characters,
+// words).
+pybind11::object FiguresObject(const ReportFigures& figures, const ReportPath& path);
 
 }  // namespace textfilecheck::python
 

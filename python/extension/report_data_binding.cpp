@@ -34,27 +34,18 @@ py::object Words(const ReportFigures& figures) {
     return words;
 }
 
-// The figures, or null when text is not a whole report.
-std::unique_ptr<ReportFigures> Read(const std::string& text, ReportPath& path) {
-    auto figures = std::make_unique<ReportFigures>();
-    if (!ReadReportText(text.data(), text.size(), *figures, path)) figures.reset();
-    return figures;
-}
-
 py::object ReadReport(const py::bytes& report) {
     const std::string text = report;
     ReportPath path{};
-    const std::unique_ptr<ReportFigures> figures = Read(text, path);
+    const std::unique_ptr<ReportFigures> figures = ReadFigures(text, path);
     if (!figures) return py::none();
-    py::list values;
-    for (int i = 0; i < FIELD_COUNT; ++i) values.append(Text(figures->values[i].text));
-    return py::make_tuple(py::bytes(path.data, path.size), py::tuple(values), Characters(*figures), Words(*figures));
+    return FiguresObject(*figures, path);
 }
 
 py::object ReportJson(const py::bytes& report) {
     const std::string text = report;
     ReportPath path{};
-    const std::unique_ptr<ReportFigures> figures = Read(text, path);
+    const std::unique_ptr<ReportFigures> figures = ReadFigures(text, path);
     if (!figures) return py::none();
     std::string json;
     AppendReportJson(json, *figures, path.data, path.size);
@@ -63,6 +54,18 @@ py::object ReportJson(const py::bytes& report) {
 }
 
 }  // namespace
+
+std::unique_ptr<ReportFigures> ReadFigures(const std::string& text, ReportPath& path) {
+    auto figures = std::make_unique<ReportFigures>();
+    if (!ReadReportText(text.data(), text.size(), *figures, path)) figures.reset();
+    return figures;
+}
+
+py::object FiguresObject(const ReportFigures& figures, const ReportPath& path) {
+    py::tuple values(FIELD_COUNT);
+    for (int i = 0; i < FIELD_COUNT; ++i) values[static_cast<std::size_t>(i)] = Text(figures.values[i].text);
+    return py::make_tuple(py::bytes(path.data, path.size), values, Characters(figures), Words(figures));
+}
 
 void BindReportData(py::module_& module) {
     module.def("read_report", &ReadReport, py::arg("text"),

@@ -116,7 +116,7 @@ def analyze(
         if report_path is not None:
             done += CONSOLE_LINES["saved"].replace(b"%s", report_path)
         _say(console, done)
-    return report_of(outcome.text)
+    return report_of(outcome.text, outcome.figures)
 
 
 def _progress_before(input_path: bytes) -> bytes:

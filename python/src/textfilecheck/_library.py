@@ -64,24 +64,29 @@ class Outcome(NamedTuple):
     error_line: bytes
     # The report's text on success, or b"".
     text: bytes
+    # Its figures as read back by the library's reader on success, else None:
+    # (path, values, characters, words), as _native.read_report gives them.
+    figures: Optional[tuple] = None
 
 
 def call(input_path: bytes, report_path: Optional[bytes]) -> Outcome:
     """Analyses the file at input_path. report_path, when given, is checked
     as the library checks the file it creates (its length, its conversion,
     not the input itself) but not written."""
-    result, error, code, line, text = _native.analyze(
+    result, error, code, line, text, figures = _native.analyze(
         to_utf16(input_path), None if report_path is None else to_utf16(report_path)
     )
-    return Outcome(result, error, code or None, line, text)
+    return Outcome(result, error, code or None, line, text, figures)
 
 
-def report_of(text: bytes) -> "Report":
+def report_of(text: bytes, figures: Optional[tuple] = None) -> "Report":
     """The Report of a whole text report, its figures as the library formats
-    them, read back by the library's own reader."""
+    them, read back by the library's own reader (figures, when the call that
+    made the report read them already)."""
     from .report import Report, ReportFormatError
 
-    figures = _native.read_report(text)
+    if figures is None:
+        figures = _native.read_report(text)
     if figures is None:
         raise ReportFormatError("the library's report is not in the library's layout")
     path, values, characters, words = figures

@@ -128,12 +128,13 @@ class ReportFormatError(ValueError):
 REPR_WIDTH = 200
 
 
-def _number(text: str, kind: str) -> Union[int, float, str]:
-    if kind == "Count":
-        return int(text)
-    if kind == "Text":
-        return text
-    return float(text)
+# How a figure's printed text becomes its value, by the field's kind (a
+# float for every other kind).
+_CONVERTER = {"Count": int, "Text": str}
+# Each field's key and converter, in the order of FIELDS.
+_KEYS_AND_CONVERTERS = tuple((field.key, _CONVERTER.get(field.kind, float)) for field in FIELDS)
+_CHARACTER_CHAR, _CHARACTER_BYTE, _CHARACTER_COUNT, _CHARACTER_PERCENT = _CHARACTER_KEYS
+_WORD_WORD, _WORD_COUNT = _WORD_KEYS
 
 
 @dataclass(frozen=True, repr=False)
@@ -180,18 +181,25 @@ class Report(Figures):
         order of FIELDS (None when left out), the characters as (byte,
         percent text, count) and the words as (word bytes, count)."""
         figures: Dict[str, Any] = {
-            field.key: None if value is None else _number(value, field.kind)
-            for field, value in zip(FIELDS, figure_texts)
+            key: None if value is None else convert(value)
+            for (key, convert), value in zip(_KEYS_AND_CONVERTERS, figure_texts)
         }
         listed_characters = None
         if characters is not None:
             listed_characters = [
-                dict(zip(_CHARACTER_KEYS, (chr(byte) if byte < 128 else None, byte, count, float(percent))))
+                {
+                    _CHARACTER_CHAR: chr(byte) if byte < 128 else None,
+                    _CHARACTER_BYTE: byte,
+                    _CHARACTER_COUNT: count,
+                    _CHARACTER_PERCENT: float(percent),
+                }
                 for byte, percent, count in characters
             ]
         listed_words = None
         if words is not None:
-            listed_words = [dict(zip(_WORD_KEYS, (_decode(word), count))) for word, count in words]
+            listed_words = [
+                {_WORD_WORD: word.decode("utf-8", "surrogateescape"), _WORD_COUNT: count} for word, count in words
+            ]
         figures[PATH_KEY] = _decode(path)
         figures[_CHARACTERS.key] = listed_characters
         figures[_ALL_WORDS.key] = listed_words
