@@ -182,3 +182,85 @@ TEST(ScanTextDifferential, MatchesPlainModelOnOtherBytesAtPieceCutsPastAFullTabl
 
 }  // namespace
 }  // namespace textfilecheck
+
+namespace textfilecheck {
+namespace {
+
+// The shapes of lines that decide how a block is cut into pieces and how
+// its lines are counted: lines of exactly 79 and 80 bytes and longer ones
+// (fgets cuts every 79 bytes), pieces of whitespace alone before and behind
+// a cut, NUL bytes (the rest of their piece is not examined), and an input
+// whose last piece has no newline. Each is scanned at every offset into a
+// 64-byte group, and across the end of the first read block, by every
+// scanner record.
+const char* const LINE_SHAPES[][2] = {
+    {"78 letters", "*78\n"},
+    {"79 letters", "*79\n"},
+    {"80 letters", "*80\n"},
+    {"157 letters: a cut and then 79 bytes", "*157\n"},
+    {"158 letters", "*158\n"},
+    {"79 spaces", "_79\n"},
+    {"80 spaces", "_80\n"},
+    {"79 spaces and a letter", "_79x\n"},
+    {"a letter and 78 spaces", "x_78\n"},
+    {"a letter and 157 spaces", "x_157\n"},
+    {"a cut line then a blank one", "*90\n_5\n"},
+    {"a letter alone, last", "x"},
+    {"spaces alone, last", "_5"},
+    {"79 letters, last", "*79"},
+    {"80 letters, last", "*80"},
+    {"a NUL inside a line", "ab@cd\n"},
+    {"a NUL first", "@ x\n"},
+    {"a NUL behind 79 bytes", "*85@*5\n"},
+    {"a NUL at the end, last", "*10@"},
+};
+
+// A shape written out: "*N" is N letters, "_N" N spaces, "@" a NUL.
+std::string LineShape(const char* shape) {
+    std::string text;
+    for (const char* at = shape; *at != '\0'; ++at) {
+        if ((*at == '*' || *at == '_') && at[1] >= '0' && at[1] <= '9') {
+            const char fill = *at == '*' ? 'q' : ' ';
+            std::size_t count = 0;
+            while (at[1] >= '0' && at[1] <= '9') count = 10 * count + static_cast<std::size_t>(*++at - '0');
+            text += std::string(count, fill);
+        } else {
+            text += *at == '@' ? '\0' : *at;
+        }
+    }
+    return text;
+}
+
+TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAtEveryOffset) {
+    for (const auto& shape : LINE_SHAPES) {
+        const std::string lines = LineShape(shape[1]);
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            const std::string before = shift == 0 ? "" : std::string(shift - 1, 'y') + "\n";
+            for (const Scanner* scanner : testing::RunnableScannerList()) {
+                SCOPED_TRACE(std::string(shape[0]) + ", shifted by " + std::to_string(shift) + ", " + scanner->name);
+                ExpectSameScan(before + lines + lines, scanner);
+            }
+        }
+    }
+}
+
+TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAcrossABlockEnd) {
+    std::string prose;
+    while (prose.size() < READ_BLOCK_SIZE) prose += "the cat sat on a mat\n";
+    for (const auto& shape : LINE_SHAPES) {
+        const std::string lines = LineShape(shape[1]);
+        for (const std::size_t back : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{40}, std::size_t{78},
+                                       std::size_t{79}, std::size_t{80}, std::size_t{130}}) {
+            // The shape starts back bytes before the end of the first read.
+            std::string text = prose.substr(0, READ_BLOCK_SIZE - back - 1) + "\n" + lines + lines + "end\n";
+            for (const Scanner* scanner : testing::RunnableScannerList()) {
+                SCOPED_TRACE(std::string(shape[0]) + ", " + std::to_string(back) + " bytes before the block end, " +
+                             scanner->name);
+                ExpectSameScan(text, scanner);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace textfilecheck

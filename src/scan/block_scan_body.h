@@ -6,9 +6,10 @@
 // pieces fgets(buffer, 80, stream) would deliver; the bytes behind a block's
 // last whole piece start the next block. A block is classified at once into
 // one 64-bit mask per class and 64 bytes (block_classifier.h). The pieces
-// follow from the newline mask and the 79-byte cut of long lines. A first
-// pass over the pieces counts lines from each piece's visible bytes and last
-// byte, and marks where each piece starts. Word runs are then found in the
+// follow from the newline mask and the 79-byte cut of long lines, and one
+// pass over the newline bits counts the lines from each piece's visible
+// bytes and marks where each piece starts (a block with a NUL lists its
+// pieces first, as its masks lose the bytes behind each NUL). Word runs are then found in the
 // word mask as a whole, a piece start ending any run there: the run starts
 // and the run ends become masks, and each word is cut from its start to the
 // first end bit behind it. An apostrophe right behind a run is a
@@ -49,14 +50,20 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
     classify(bytes, groups, scratch.masks);
     std::memset(scratch.masks + groups, 0, 3 * sizeof scratch.masks[0]);
-    std::memset(scratch.pieceStarts, 0, (groups + 3) * sizeof scratch.pieceStarts[0]);
 
-    std::size_t complete = 0;
-    const std::size_t pieces = CutPieces(scratch.masks, length, last, scratch.pieceEnds, &complete);
     std::uint64_t nul = 0;
     for (std::size_t group = 0; group < groups; ++group) nul |= scratch.masks[group].nul;
-    if (nul != 0) DropBehindNul(bytes, scratch, pieces);
-    CountLines(scratch, groups, pieces, counts);
+    std::size_t complete = 0;
+    if (nul == 0) {
+        complete = CutPiecesCountingLines(scratch, length, last, counts);
+    } else {
+        // The pieces come from the masks as read, and the lines from the
+        // masks with the bytes behind each NUL taken out.
+        std::memset(scratch.pieceStarts, 0, (groups + 3) * sizeof scratch.pieceStarts[0]);
+        const std::size_t pieces = CutPieces(scratch.masks, length, last, scratch.pieceEnds, &complete);
+        DropBehindNul(bytes, scratch, pieces);
+        CountLines(scratch, groups, pieces, counts);
+    }
 
     if (sink.mode == WordMode::Count) {
         ListWordRuns<false, TEXTS::SETS_MIXED_RUNS_APART>(scratch, complete, counts);

@@ -68,6 +68,9 @@ struct BlockScratch {
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
     // one store per word, turned into the longest and shortest at its end.
     unsigned char seenLengths[SEEN_LENGTHS];
+    // The same for the lengths of the measured lines of a block (below
+    // LINE_BUFFER_SIZE); byte 0 takes the stores of the unmeasured pieces.
+    unsigned char seenLineLengths[LINE_BUFFER_SIZE];
     // The block's examined bytes by value, when it counts them one by one:
     // 32-bit counts, as a block is far shorter than 2^32 bytes, so that the
     // tables take 4 KiB of the nearest cache beside the word index rather

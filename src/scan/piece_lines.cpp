@@ -1,5 +1,7 @@
 #include "scan/piece_lines.h"
 
+#include <cstring>
+
 namespace textfilecheck {
 
 void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_t pieces) {
@@ -22,6 +24,20 @@ void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_
         }
         start = end;
     }
+}
+
+void TakeSeenLineLengths(BlockScratch& scratch, ScanCounts& counts) {
+    std::size_t longest = 0;
+    std::size_t shortest = LINE_BUFFER_SIZE;
+    for (std::size_t length = 1; length < LINE_BUFFER_SIZE; ++length) {
+        if (scratch.seenLineLengths[length] == 0) continue;
+        longest = length;
+        shortest = std::min(shortest, length);
+    }
+    if (longest == 0) return;
+    std::memset(scratch.seenLineLengths, 0, sizeof scratch.seenLineLengths);
+    counts.longestLine = std::max(counts.longestLine, static_cast<Count>(longest));
+    counts.shortestLine = std::min(counts.shortestLine, static_cast<Count>(shortest));
 }
 
 }  // namespace textfilecheck

@@ -96,6 +96,101 @@ TEXTFILECHECK_INLINE void CountLines(BlockScratch& scratch, std::size_t groups, 
     counts.shortestLine = shortest;
 }
 
+// The visible bytes of a block before position, from the running counts of
+// the groups before each (scratch.visibleBefore, set up to position's group).
+TEXTFILECHECK_INLINE unsigned VisibleBytesBefore(const BlockScratch& scratch, std::size_t position) {
+    const std::size_t group = position / GROUP_BYTES;
+    return scratch.visibleBefore[group] +
+           PopCount(scratch.masks[group].visible & LowBitsBelow64(position % GROUP_BYTES));
+}
+
+// The longest and shortest of the line lengths marked in seenLineLengths,
+// into counts; the marks are cleared for the next block.
+void TakeSeenLineLengths(BlockScratch& scratch, ScanCounts& counts);
+
+// The pieces that fgets cuts out of a line longer than one: from *start on,
+// every MAX_PIECE_LENGTH bytes while at least limit bytes are left before
+// end. Each such piece starts the next in pieceStarts and is a line when it
+// holds a visible byte; *start and *visibleAtStart move behind the last one.
+TEXTFILECHECK_INLINE void CutLongLine(BlockScratch& scratch, std::size_t* start, unsigned* visibleAtStart,
+                                      std::size_t end, std::size_t limit, Count* lines) {
+    while (end - *start >= limit) {
+        const std::size_t cut = *start + MAX_PIECE_LENGTH;
+        const unsigned visibleAtCut = VisibleBytesBefore(scratch, cut);
+        *lines += static_cast<Count>(visibleAtCut != *visibleAtStart);
+        *visibleAtStart = visibleAtCut;
+        scratch.pieceStarts[cut / GROUP_BYTES] |= std::uint64_t{1} << (cut % GROUP_BYTES);
+        *start = cut;
+    }
+}
+
+// CutPieces and CountLines in one pass over the newline masks, for a block
+// without NUL, where every newline ends a piece, and the other pieces are
+// the cuts of long lines and the input's last bytes. Sets the piece starts
+// of every group up to groups + 2 and returns the end of the last whole
+// piece. Whether a piece holds a visible byte comes from the running count
+// of the visible bytes at its end against that at its start, as in
+// CountLines, here with one population count per piece and no list of
+// piece ends.
+TEXTFILECHECK_INLINE std::size_t CutPiecesCountingLines(BlockScratch& scratch, std::size_t length, bool last,
+                                                        ScanCounts& counts) {
+    const ClassMasks* masks = scratch.masks;
+    const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
+    Count newlines = 0;
+    Count measuredPieces = 0;
+    Count cutLines = 0;  // lines of the pieces without a newline
+    std::size_t start = 0;
+    unsigned visibleBefore = 0;  // visible bytes in the groups before this one
+    unsigned visibleAtStart = 0;
+    std::uint64_t newlineCarry = 1;  // the block's first byte starts a piece
+    for (std::size_t group = 0; group < groups; ++group) {
+        const std::uint64_t visible = masks[group].visible;
+        const std::uint64_t newline = masks[group].newline;
+        const std::size_t base = group * GROUP_BYTES;
+        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
+        // Bit k: byte k - 1 is a newline, so byte k starts a piece.
+        scratch.pieceStarts[group] = (newline << 1) | newlineCarry;
+        newlineCarry = newline >> 63;
+        newlines += static_cast<Count>(PopCount(newline));
+        for (std::uint64_t bits = newline; bits != 0; bits &= bits - 1) {
+            const unsigned bit = TrailingZeros(bits);
+            const std::size_t end = base + bit + 1;
+            // A line longer than a piece: fgets cuts it every 79 bytes.
+            if (end - start > MAX_PIECE_LENGTH)
+                CutLongLine(scratch, &start, &visibleAtStart, end, MAX_PIECE_LENGTH + 1, &cutLines);
+            // The newline itself is not visible: the count below it is the count at the end.
+            const unsigned visibleAtEnd = visibleBefore + PopCount(visible & LowBitsBelow64(bit));
+            const auto isMeasured = static_cast<Count>(visibleAtEnd != visibleAtStart);
+            visibleAtStart = visibleAtEnd;
+            const std::size_t measured = 0 - static_cast<std::size_t>(isMeasured);  // all ones for a measured line
+            measuredPieces += isMeasured;
+            // A measured line has a visible byte, so its length is at least 1.
+            scratch.seenLineLengths[(end - start - 1) & measured] = 1;
+            start = end;
+        }
+        visibleBefore += PopCount(visible);
+    }
+    for (std::size_t group = groups; group < groups + 3; ++group) {
+        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
+        scratch.pieceStarts[group] = newlineCarry;
+        newlineCarry = 0;
+    }
+    // Behind the last newline: the whole pieces of a long line, and the
+    // input's last bytes as one more piece (the bytes behind the block are
+    // spaces, so visibleBefore counts to its end).
+    CutLongLine(scratch, &start, &visibleAtStart, length, MAX_PIECE_LENGTH, &cutLines);
+    if (last && start < length) {
+        cutLines += static_cast<Count>(visibleBefore != visibleAtStart);
+        start = length;
+    }
+    // A piece with a newline is a line, and a blank line when it holds no
+    // visible byte.
+    counts.lines += newlines + cutLines;
+    counts.blankLines += newlines - measuredPieces;
+    TakeSeenLineLengths(scratch, counts);
+    return start;
+}
+
 }  // namespace textfilecheck
 
 #endif

@@ -11,6 +11,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
     const BlockScanner scan = scanner.scanBlock;
     const std::uint64_t beforeFold = std::min(pairCounting.beforeFold, MOST_PAIRS_BEFORE_FOLD);
     std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
+    std::memset(scratch.seenLineLengths, 0, sizeof scratch.seenLineLengths);
     std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
     WordSink current = sink;
     BytePairCounts* pairs = nullptr;  // set once the blocks count by pairs
