@@ -73,8 +73,15 @@ TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_
 
 // CountBatch for the scan built for AVX2, where a batched word and a listed
 // text are each one 32-byte vector (their stored texts in the first
-// STORED_TEXT_SIZE bytes): one load, one exclusive or and one test compare
-// them, where the words take three loads, three exclusive ors and two ors.
+// STORED_TEXT_SIZE bytes): one load, one exclusive or and one vptest
+// compare them, where the words take three loads, three exclusive ors and
+// two ors. The batched word's bytes past its text are zeros and the row's
+// are its probedPast flag and zeros, so that the vptest against those
+// bytes sets both flags the first entry needs: the carry when the texts
+// are equal (no difference outside the flag bytes), zero when the row was
+// not probed past (no difference inside them). Neither set is the word's
+// way past the first entry (as CountComparedAtFirstEntry); else the carry
+// is what its count takes, which the compiler adds with one adc.
 // A function of its own, built for AVX2 and called once a batch, as the
 // AVX2 instructions cannot be inlined into the templates of the scan.
 __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(const BatchedWord* begin,
@@ -84,7 +91,7 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
     const WordIndex index = sink.index;
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
-    const __m256i storedBytes = _mm256_setr_epi32(-1, -1, -1, -1, -1, 0, 0, 0);
+    const __m256i flagBytes = _mm256_setr_epi32(0, 0, 0, 0, 0, -1, -1, -1);
 #pragma GCC unroll 2
     for (const BatchedWord* word = begin; word != end; ++word) {
         // As CountListedWordAt, with the texts compared as vectors.
@@ -92,8 +99,11 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
         const ListedText& listed = TextAt(texts, entry);
         const __m256i difference = _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(word)),
                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(&listed)));
-        const auto same = static_cast<unsigned>(_mm256_testz_si256(difference, storedBytes));
-        if (CountComparedAtFirstEntry(listed, entry, wordCounts, same)) CountBatchedWordPastFirstEntry(*word, sink);
+        if (_mm256_testnzc_si256(flagBytes, difference)) {
+            CountBatchedWordPastFirstEntry(*word, sink);
+            continue;
+        }
+        CountAt(wordCounts, entry) += _mm256_testc_si256(flagBytes, difference);
     }
 }
 

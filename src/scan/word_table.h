@@ -65,14 +65,20 @@ static_assert(WORD_TABLE_CAPACITY * ENTRY_PER_SLOT <= 0xFFFFu, "entries fit in 1
 // probing went past this one to list it). When no word was, a word that
 // finds this row at its first entry and is not this row's word is not
 // listed, and the search can stop there.
+//
+// The vector loops (CountBatchAvx2) compare the row as a whole with a word
+// whose bytes past its stored text are zeros: the row's bytes there are
+// probedPast and zeros, so that the one compare tells both whether the row
+// holds the word and whether it was probed past.
 struct alignas(32) ListedText {
     std::uint64_t first;
     std::uint64_t second;
     std::uint32_t last;
     std::uint32_t probedPast;  // 1 or 0
-    std::uint64_t unused;
+    std::uint64_t unused;      // 0
 };
 static_assert(sizeof(ListedText) == 8 * ENTRY_PER_SLOT, "a text is 8 bytes per step of an entry");
+static_assert(offsetof(ListedText, probedPast) == STORED_TEXT_SIZE, "the flag follows the stored text");
 
 TEXTFILECHECK_INLINE const ListedText& TextAt(const ListedText* texts, unsigned entry) {
     return *reinterpret_cast<const ListedText*>(reinterpret_cast<const char*>(texts) + std::size_t{entry} * 8);
@@ -116,9 +122,10 @@ void ClearWordTable(const WordIndex& index, WordList& list);
 // differ only past their sixteenth character (rare, as few words are that
 // long) share a first entry and are told apart by the search past it.
 TEXTFILECHECK_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, int bits) {
-    // first + 8 * second is one address computation (lea); the shift keeps
-    // texts whose two halves trade places apart.
-    const std::uint64_t hash = (first + (second << 3)) * 0x9E3779B97F4A7C15u;
+    // The plain sum: the counting loop adds the second word to the first
+    // straight from memory. Texts whose two halves trade places (sixteen
+    // characters or more) share a first entry.
+    const std::uint64_t hash = (first + second) * 0x9E3779B97F4A7C15u;
     return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
