@@ -19,14 +19,24 @@ namespace {
 // The classifiers of every scanner record this processor runs.
 std::vector<const Scanner*> Scanners() { return testing::RunnableScannerList(); }
 
-// The masks of bytes, padded with spaces to whole groups.
-std::vector<ClassMasks> Classify(BlockClassifier classify, const std::string& bytes) {
+// The masks of bytes, padded with spaces to whole groups, and whether the
+// classifier found a NUL among them.
+struct Classified {
+    std::vector<ClassMasks> masks;
+    bool nul;
+};
+
+Classified ClassifyWithNul(BlockClassifier classify, const std::string& bytes) {
     const std::size_t groups = (bytes.size() + GROUP_BYTES - 1) / GROUP_BYTES;
     std::string padded = bytes;
     padded.resize(groups * GROUP_BYTES, ' ');
-    std::vector<ClassMasks> masks(groups);
-    classify(reinterpret_cast<const unsigned char*>(padded.data()), groups, masks.data());
-    return masks;
+    Classified result{std::vector<ClassMasks>(groups), false};
+    result.nul = classify(reinterpret_cast<const unsigned char*>(padded.data()), groups, result.masks.data());
+    return result;
+}
+
+std::vector<ClassMasks> Classify(BlockClassifier classify, const std::string& bytes) {
+    return ClassifyWithNul(classify, bytes).masks;
 }
 
 bool Bit(std::uint64_t mask, std::size_t position) { return ((mask >> position) & 1u) != 0; }
@@ -56,8 +66,25 @@ TEST_P(EveryClassifier, ClassifiesEveryByteValueByDefinition) {
         EXPECT_EQ(Bit(group.apostrophe, bit), byte == '\'');
         EXPECT_EQ(Bit(group.newline, bit), byte == '\n');
         EXPECT_EQ(Bit(group.visible, bit), byte != 0 && !IsAsciiSpace(byte));
-        EXPECT_EQ(Bit(group.nul, bit), byte == 0);
     }
+}
+
+// Whether the bytes hold a NUL: none, one at each position of a block of
+// three groups (where the vector classifiers keep it in one lane of their
+// accumulator), and bytes of every other value, 128 to 255 among them,
+// that a test for a NUL must not take for one.
+TEST_P(EveryClassifier, TellsWhetherTheBytesHoldANul) {
+    std::string bytes = EveryByteValue().substr(1);
+    while (bytes.size() < 3 * GROUP_BYTES) bytes += EveryByteValue().substr(1, 3 * GROUP_BYTES - bytes.size());
+    EXPECT_FALSE(ClassifyWithNul(GetParam()->classify, bytes).nul);
+    for (std::size_t position = 0; position < bytes.size(); ++position) {
+        SCOPED_TRACE("a NUL at " + std::to_string(position));
+        std::string withNul = bytes;
+        withNul[position] = '\0';
+        EXPECT_TRUE(ClassifyWithNul(GetParam()->classify, withNul).nul);
+        EXPECT_TRUE(ClassifyWithNul(ClassifyBlockPortable, withNul).nul);
+    }
+    EXPECT_TRUE(ClassifyWithNul(GetParam()->classify, std::string(1, '\0')).nul);
 }
 
 // Mixed pieces: every length 1 to 79 with a NUL at each position (and
@@ -83,8 +110,11 @@ TEST_P(EveryClassifier, GivesTheReferenceMasksOnMixedPieces) {
     for (std::size_t offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE("offset " + std::to_string(offset));
         const std::string bytes = pieces.substr(offset);
-        const std::vector<ClassMasks> reference = Classify(ClassifyBlockPortable, bytes);
-        const std::vector<ClassMasks> masks = Classify(GetParam()->classify, bytes);
+        const Classified referenceResult = ClassifyWithNul(ClassifyBlockPortable, bytes);
+        const Classified result = ClassifyWithNul(GetParam()->classify, bytes);
+        const std::vector<ClassMasks>& reference = referenceResult.masks;
+        const std::vector<ClassMasks>& masks = result.masks;
+        EXPECT_EQ(result.nul, referenceResult.nul);
         ASSERT_EQ(masks.size(), reference.size());
         for (std::size_t group = 0; group < masks.size(); ++group) {
             SCOPED_TRACE("group " + std::to_string(group));
@@ -93,7 +123,6 @@ TEST_P(EveryClassifier, GivesTheReferenceMasksOnMixedPieces) {
             EXPECT_EQ(masks[group].apostrophe, reference[group].apostrophe);
             EXPECT_EQ(masks[group].newline, reference[group].newline);
             EXPECT_EQ(masks[group].visible, reference[group].visible);
-            EXPECT_EQ(masks[group].nul, reference[group].nul);
         }
     }
 }

@@ -26,32 +26,34 @@ struct ClassMasks {
     std::uint64_t apostrophe;  // '
     std::uint64_t newline;     // 10
     std::uint64_t visible;     // neither whitespace, newline nor NUL
-    std::uint64_t nul;         // 0: the rest of its piece is not examined
 };
 
 // Classifies groups * GROUP_BYTES bytes from bytes into masks[0] to
-// masks[groups - 1]. Reads exactly those bytes.
-using BlockClassifier = void (*)(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+// masks[groups - 1] and returns whether a NUL is among them: the rest of a
+// NUL's piece is not examined, which a block without one (nearly every
+// block) never has to look for, so NUL has no mask. Reads exactly those
+// bytes.
+using BlockClassifier = bool (*)(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 
 // The reference: one look-up in a table of 256 entries per byte.
-void ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 
 #if defined(TEXTFILECHECK_HAS_SSE2_SCANNER)
-void ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
 // Call it only where the processor has AVX2 (ProcessorRunsAvx2).
 #if defined(TEXTFILECHECK_HAS_AVX2_SCANNER)
-void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
 // Call it only where ProcessorRunsAvx512().
 #if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
-void ClassifyBlockAvx512(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockAvx512(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
 #if defined(TEXTFILECHECK_HAS_NEON_SCANNER)
-void ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
 #if defined(TEXTFILECHECK_HAS_SIMD128_SCANNER)
-void ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
+bool ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassMasks* masks);
 #endif
 
 }  // namespace textfilecheck

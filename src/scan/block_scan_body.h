@@ -48,13 +48,11 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink, BytePairCounts* pairs) {
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
-    classify(bytes, groups, scratch.masks);
+    const bool nul = classify(bytes, groups, scratch.masks);
     std::memset(scratch.masks + groups, 0, 3 * sizeof scratch.masks[0]);
 
-    std::uint64_t nul = 0;
-    for (std::size_t group = 0; group < groups; ++group) nul |= scratch.masks[group].nul;
     std::size_t complete = 0;
-    if (nul == 0) {
+    if (!nul) {
         complete = CutPiecesCountingLines(scratch, length, last, counts);
     } else {
         // The pieces come from the masks as read, and the lines from the
@@ -86,7 +84,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
     }
     // A block with a NUL has taken its unexamined bytes out of table 0, so
     // it counts into the tables whatever the scan asks.
-    if (pairs != nullptr && nul == 0) {
+    if (pairs != nullptr && !nul) {
         CountBytePairs(bytes, complete, *pairs, counts.bytes);
     } else {
         CountBytesIntoTables(bytes, complete, scratch.byteCounts);

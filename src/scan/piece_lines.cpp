@@ -9,7 +9,7 @@ void DropBehindNul(const unsigned char* bytes, BlockScratch& scratch, std::size_
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::size_t end = scratch.pieceEnds[piece];
         for (std::size_t position = start; position < end; ++position) {
-            if (!BitAt(scratch.masks, &ClassMasks::nul, position)) continue;
+            if (bytes[position] != 0) continue;
             for (std::size_t dropped = position; dropped < end; ++dropped) {
                 ClassMasks& group = scratch.masks[dropped / GROUP_BYTES];
                 const std::uint64_t keep = ~(std::uint64_t{1} << (dropped % GROUP_BYTES));

@@ -16,10 +16,6 @@ static_assert(textfilecheck::SHORTEST_LINE_START == static_cast<textfilecheck::C
 
 namespace textfilecheck {
 
-TEXTFILECHECK_INLINE bool BitAt(const ClassMasks* masks, std::uint64_t ClassMasks::*field, std::size_t position) {
-    return ((masks[position / GROUP_BYTES].*field >> (position % GROUP_BYTES)) & 1u) != 0;
-}
-
 // The bytes from the first NUL of a piece to its end are not examined: they
 // leave every mask and are taken back out of the histogram (table 0). A
 // block without NUL, nearly every one, never comes here.

@@ -31,8 +31,14 @@ TEXTFILECHECK_AVX2 inline __m256i NibbleTable(const std::array<std::uint8_t, 16>
     return _mm256_broadcastsi128_si256(half);
 }
 
-TEXTFILECHECK_AVX2 inline std::uint64_t Bits(__m256i mask) {
+TEXTFILECHECK_AVX2 inline std::uint32_t Bits(__m256i mask) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+}
+
+// Writes the 32 bits of one half of a group into its half of a mask (x86
+// stores the low half first), in place of a shift and an or to join them.
+inline void StoreHalf(std::uint64_t& mask, unsigned part, std::uint32_t bits) {
+    std::memcpy(reinterpret_cast<unsigned char*>(&mask) + 4 * part, &bits, sizeof bits);
 }
 
 TEXTFILECHECK_AVX2 inline __m256i Equal(__m256i bytes, unsigned char value) {
@@ -41,15 +47,16 @@ TEXTFILECHECK_AVX2 inline __m256i Equal(__m256i bytes, unsigned char value) {
 
 }  // namespace
 
-TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+TEXTFILECHECK_AVX2 bool ClassifyBlockAvx2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
     const __m256i highTable = NibbleTable(HIGH_NIBBLE_CATEGORIES);
     const __m256i lowTable = NibbleTable(LOW_NIBBLE_CATEGORIES);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i separators = _mm256_set1_epi8(static_cast<char>(SEPARATOR_CATEGORIES));
     const __m256i invisibles = _mm256_set1_epi8(static_cast<char>(INVISIBLE_CATEGORIES));
+    __m256i least = _mm256_set1_epi8(-1);  // the least byte so far: 0 once a NUL was seen
     for (std::size_t group = 0; group < groups; ++group) {
-        ClassMasks result{0, 0, 0, 0, 0, 0};
+        ClassMasks& result = masks[group];
         for (unsigned part = 0; part < 2; ++part) {
             const __m256i chunk =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + group * GROUP_BYTES + 32 * part));
@@ -57,18 +64,17 @@ TEXTFILECHECK_AVX2 void ClassifyBlockAvx2(const unsigned char* bytes, std::size_
             const __m256i low = _mm256_and_si256(chunk, nibble);
             const __m256i categories =
                 _mm256_and_si256(_mm256_shuffle_epi8(highTable, high), _mm256_shuffle_epi8(lowTable, low));
-            const unsigned shift = 32 * part;
             const __m256i word = _mm256_cmpeq_epi8(_mm256_and_si256(categories, separators), zero);
             const __m256i visible = _mm256_cmpeq_epi8(_mm256_and_si256(categories, invisibles), zero);
-            result.word |= Bits(word) << shift;
-            result.other |= Bits(_mm256_cmpeq_epi8(categories, zero)) << shift;
-            result.apostrophe |= Bits(Equal(chunk, '\'')) << shift;
-            result.newline |= Bits(Equal(chunk, '\n')) << shift;
-            result.visible |= Bits(visible) << shift;
-            result.nul |= Bits(_mm256_cmpeq_epi8(chunk, zero)) << shift;
+            StoreHalf(result.word, part, Bits(word));
+            StoreHalf(result.other, part, Bits(_mm256_cmpeq_epi8(categories, zero)));
+            StoreHalf(result.apostrophe, part, Bits(Equal(chunk, '\'')));
+            StoreHalf(result.newline, part, Bits(Equal(chunk, '\n')));
+            StoreHalf(result.visible, part, Bits(visible));
+            least = _mm256_min_epu8(least, chunk);
         }
-        masks[group] = result;
     }
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
 }
 
 namespace {

@@ -36,7 +36,7 @@ TEXTFILECHECK_AVX512 inline __m512i NibbleTable(const std::array<std::uint8_t, 1
 
 }  // namespace
 
-TEXTFILECHECK_AVX512 void ClassifyBlockAvx512(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+TEXTFILECHECK_AVX512 bool ClassifyBlockAvx512(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
     const __m512i highTable = NibbleTable(HIGH_NIBBLE_CATEGORIES);
     const __m512i lowTable = NibbleTable(LOW_NIBBLE_CATEGORIES);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
@@ -44,6 +44,7 @@ TEXTFILECHECK_AVX512 void ClassifyBlockAvx512(const unsigned char* bytes, std::s
     const __m512i invisibles = _mm512_set1_epi8(static_cast<char>(INVISIBLE_CATEGORIES));
     const __m512i apostrophes = _mm512_set1_epi8('\'');
     const __m512i newlines = _mm512_set1_epi8('\n');
+    __m512i least = _mm512_set1_epi8(-1);  // the least byte so far: 0 once a NUL was seen
     for (std::size_t group = 0; group < groups; ++group) {
         const __m512i chunk = _mm512_loadu_si512(bytes + group * GROUP_BYTES);
         const __m512i high = _mm512_and_si512(_mm512_srli_epi16(chunk, 4), nibble);
@@ -57,8 +58,9 @@ TEXTFILECHECK_AVX512 void ClassifyBlockAvx512(const unsigned char* bytes, std::s
         result.apostrophe = _mm512_cmpeq_epi8_mask(chunk, apostrophes);
         result.newline = _mm512_cmpeq_epi8_mask(chunk, newlines);
         result.visible = _mm512_testn_epi8_mask(categories, invisibles);
-        result.nul = _mm512_testn_epi8_mask(chunk, chunk);
+        least = _mm512_min_epu8(least, chunk);
     }
+    return _mm512_testn_epi8_mask(least, least) != 0;
 }
 
 namespace {

@@ -25,7 +25,7 @@ inline std::uint64_t Bits(uint8x16_t first, uint8x16_t second, uint8x16_t third,
 }
 
 struct ChunkClasses {
-    uint8x16_t word, other, apostrophe, newline, visible, nul;
+    uint8x16_t word, other, apostrophe, newline, visible;
 };
 
 inline ChunkClasses ClassifyChunk(const unsigned char* chunk, uint8x16_t highTable, uint8x16_t lowTable) {
@@ -38,17 +38,19 @@ inline ChunkClasses ClassifyChunk(const unsigned char* chunk, uint8x16_t highTab
     classes.apostrophe = vceqq_u8(bytes, vdupq_n_u8('\''));
     classes.newline = vceqq_u8(bytes, vdupq_n_u8('\n'));
     classes.visible = vceqzq_u8(vandq_u8(categories, vdupq_n_u8(INVISIBLE_CATEGORIES)));
-    classes.nul = vceqzq_u8(bytes);
     return classes;
 }
 
 }  // namespace
 
-void ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+bool ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
     const uint8x16_t highTable = vld1q_u8(HIGH_NIBBLE_CATEGORIES.data());
     const uint8x16_t lowTable = vld1q_u8(LOW_NIBBLE_CATEGORIES.data());
+    uint8x16_t least = vdupq_n_u8(0xFF);  // the least byte so far: 0 once a NUL was seen
     for (std::size_t group = 0; group < groups; ++group) {
         const unsigned char* start = bytes + group * GROUP_BYTES;
+        least = vminq_u8(least, vminq_u8(vminq_u8(vld1q_u8(start), vld1q_u8(start + 16)),
+                                         vminq_u8(vld1q_u8(start + 32), vld1q_u8(start + 48))));
         const ChunkClasses a = ClassifyChunk(start, highTable, lowTable);
         const ChunkClasses b = ClassifyChunk(start + 16, highTable, lowTable);
         const ChunkClasses c = ClassifyChunk(start + 32, highTable, lowTable);
@@ -57,9 +59,9 @@ void ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMask
                                   Bits(a.other, b.other, c.other, d.other),
                                   Bits(a.apostrophe, b.apostrophe, c.apostrophe, d.apostrophe),
                                   Bits(a.newline, b.newline, c.newline, d.newline),
-                                  Bits(a.visible, b.visible, c.visible, d.visible),
-                                  Bits(a.nul, b.nul, c.nul, d.nul)};
+                                  Bits(a.visible, b.visible, c.visible, d.visible)};
     }
+    return vminvq_u8(least) == 0;
 }
 
 }  // namespace textfilecheck

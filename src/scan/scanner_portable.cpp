@@ -44,9 +44,10 @@ inline std::uint64_t Bit(std::uint8_t flags, std::uint8_t flag, unsigned positio
 
 }  // namespace
 
-void ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+bool ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+    std::uint8_t seen = 0;  // every flag of the block's bytes
     for (std::size_t group = 0; group < groups; ++group) {
-        ClassMasks result{0, 0, 0, 0, 0, 0};
+        ClassMasks result{0, 0, 0, 0, 0};
         const unsigned char* chunk = bytes + group * GROUP_BYTES;
         for (unsigned position = 0; position < GROUP_BYTES; ++position) {
             const std::uint8_t flags = CLASS_FLAGS[chunk[position]];
@@ -55,10 +56,11 @@ void ClassifyBlockPortable(const unsigned char* bytes, std::size_t groups, Class
             result.apostrophe |= Bit(flags, APOSTROPHE_FLAG, position);
             result.newline |= Bit(flags, NEWLINE_FLAG, position);
             result.visible |= Bit(flags, VISIBLE_FLAG, position);
-            result.nul |= Bit(flags, NUL_FLAG, position);
+            seen |= flags;
         }
         masks[group] = result;
     }
+    return (seen & NUL_FLAG) != 0;
 }
 
 std::size_t ScanBlockPortable(const unsigned char* bytes, std::size_t length, bool last, BlockClassifier classify,

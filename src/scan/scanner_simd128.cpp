@@ -20,7 +20,7 @@ inline std::uint64_t Bits(v128_t mask, unsigned shift) {
 
 }  // namespace
 
-void ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+bool ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
     const v128_t highTable = wasm_v128_load(HIGH_NIBBLE_CATEGORIES.data());
     const v128_t lowTable = wasm_v128_load(LOW_NIBBLE_CATEGORIES.data());
     const v128_t nibble = wasm_i8x16_splat(0x0F);
@@ -29,8 +29,9 @@ void ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassM
     const v128_t invisibles = wasm_i8x16_splat(static_cast<std::int8_t>(INVISIBLE_CATEGORIES));
     const v128_t apostrophes = wasm_i8x16_splat('\'');
     const v128_t newlines = wasm_i8x16_splat('\n');
+    v128_t least = wasm_i8x16_splat(-1);  // the least byte so far: 0 once a NUL was seen
     for (std::size_t group = 0; group < groups; ++group) {
-        ClassMasks result{0, 0, 0, 0, 0, 0};
+        ClassMasks result{0, 0, 0, 0, 0};
         for (unsigned part = 0; part < 4; ++part) {
             const v128_t chunk = wasm_v128_load(bytes + group * GROUP_BYTES + 16 * part);
             // Nibbles 0 to 15, so that no swizzle index falls outside its table.
@@ -44,10 +45,11 @@ void ClassifyBlockSimd128(const unsigned char* bytes, std::size_t groups, ClassM
             result.apostrophe |= Bits(wasm_i8x16_eq(chunk, apostrophes), shift);
             result.newline |= Bits(wasm_i8x16_eq(chunk, newlines), shift);
             result.visible |= Bits(wasm_i8x16_eq(wasm_v128_and(categories, invisibles), zero), shift);
-            result.nul |= Bits(wasm_i8x16_eq(chunk, zero), shift);
+            least = wasm_u8x16_min(least, chunk);
         }
         masks[group] = result;
     }
+    return wasm_i8x16_bitmask(wasm_i8x16_eq(least, zero)) != 0;
 }
 
 }  // namespace textfilecheck

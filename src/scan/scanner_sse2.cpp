@@ -27,10 +27,11 @@ inline std::uint64_t Bits(__m128i mask, unsigned shift) {
 
 }  // namespace
 
-void ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
+bool ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMasks* masks) {
     const __m128i ones = _mm_set1_epi8(-1);
+    __m128i anyNul = _mm_setzero_si128();
     for (std::size_t group = 0; group < groups; ++group) {
-        ClassMasks result{0, 0, 0, 0, 0, 0};
+        ClassMasks result{0, 0, 0, 0, 0};
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i chunk =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + group * GROUP_BYTES + 16 * part));
@@ -55,10 +56,11 @@ void ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMask
             result.apostrophe |= Bits(Equal(chunk, '\''), shift);
             result.newline |= Bits(Equal(chunk, '\n'), shift);
             result.visible |= Bits(_mm_andnot_si128(invisible, ones), shift);
-            result.nul |= Bits(nul, shift);
+            anyNul = _mm_or_si128(anyNul, nul);
         }
         masks[group] = result;
     }
+    return _mm_movemask_epi8(anyNul) != 0;
 }
 
 }  // namespace textfilecheck
