@@ -26,15 +26,22 @@ namespace textfilecheck {
 // list (scanner_avx2.cpp); call it only where ProcessorRunsAvx2().
 void CountBatchAvx2(const BatchedWord* begin, const BatchedWord* end, const WordSink& sink);
 
+struct TextsAsVectors;
+
+// Cuts the words that start in groups first to stop - 1 into the batch as
+// TextsAsVectors (scanner_avx2.cpp); call it only where ProcessorRunsAvx2().
+void CutBatchAvx2(const unsigned char* bytes, BlockScratch& scratch, std::size_t first, std::size_t stop,
+                  std::uint64_t kept, BatchedWord*& batched, std::uint16_t*& asideEnd);
+
 // For each length a plain word can have, the bytes of its 32 that its
 // stored text keeps: ones for the first min(length, MAX_WORD_LENGTH).
 struct alignas(32) KeepVector {
     unsigned char bytes[32];
 };
 
-constexpr std::array<KeepVector, BITS_FROM_WIDTH> MakeKeepVectors() {
-    std::array<KeepVector, BITS_FROM_WIDTH> vectors{};
-    for (std::size_t length = 0; length < BITS_FROM_WIDTH; ++length)
+constexpr std::array<KeepVector, CUT_LENGTHS> MakeKeepVectors() {
+    std::array<KeepVector, CUT_LENGTHS> vectors{};
+    for (std::size_t length = 0; length < CUT_LENGTHS; ++length)
         for (std::size_t byte = 0; byte < std::min(length, static_cast<std::size_t>(MAX_WORD_LENGTH)); ++byte)
             vectors[length].bytes[byte] = 0xFF;
     return vectors;
@@ -66,6 +73,11 @@ struct TextsAsVectors {
     static TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord* end,
                                                 const WordSink& sink) {
         CountBatchAvx2(begin, end, sink);
+    }
+    static TEXTFILECHECK_INLINE void CutBatch(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                              std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
+                                              std::uint16_t*& asideEnd) {
+        CutBatchAvx2(bytes, scratch, first, stop, kept, batched, asideEnd);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "scan/bit_helpers.h"
+#include "scan/block_classifier.h"
 #include "scan/piece_reader.h"
 #include "scan/word_table.h"
 
@@ -27,12 +28,18 @@ constexpr std::uint64_t KeepBytes(int bytes) {
     return bytes <= 0 ? 0 : bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
 }
 
-// One row for every length a plain word can have (below BITS_FROM_WIDTH),
-// the lengths past MAX_WORD_LENGTH keeping MAX_WORD_LENGTH bytes: the word
-// loop then indexes the table by the length as it is, without a minimum.
-constexpr std::array<KeepMask, BITS_FROM_WIDTH> MakeKeepMasks() {
-    std::array<KeepMask, BITS_FROM_WIDTH> masks{};
-    for (int length = 0; length < static_cast<int>(BITS_FROM_WIDTH); ++length) {
+// The lengths of the plain words whose texts are cut by a mask chosen by
+// length: every run that a 64-byte group holds whole, and so every run that
+// a window of end bits measures.
+constexpr std::size_t CUT_LENGTHS = GROUP_BYTES;
+static_assert(BITS_FROM_WIDTH <= CUT_LENGTHS, "a run the window measures is cut by mask");
+
+// One row for every length below CUT_LENGTHS, the lengths past
+// MAX_WORD_LENGTH keeping MAX_WORD_LENGTH bytes: the word loop then indexes
+// the table by the length as it is, without a minimum.
+constexpr std::array<KeepMask, CUT_LENGTHS> MakeKeepMasks() {
+    std::array<KeepMask, CUT_LENGTHS> masks{};
+    for (int length = 0; length < static_cast<int>(CUT_LENGTHS); ++length) {
         const int kept = std::min(length, MAX_WORD_LENGTH);
         masks[length] = KeepMask{KeepBytes(kept), KeepBytes(kept - 8), KeepBytes(kept - 16)};
     }
@@ -47,7 +54,7 @@ TEXTFILECHECK_INLINE std::uint64_t Load64(const unsigned char* bytes) {
     return word;
 }
 
-// A word of letters and digits only, length (below BITS_FROM_WIDTH) bytes
+// A word of letters and digits only, length (below CUT_LENGTHS) bytes
 // at word: its stored text is its first MAX_WORD_LENGTH bytes with bit 0x20
 // set, which lower-cases the letters and leaves the digits as they are. It
 // is loaded in three 8-byte words (the block's slack lets us read past it)

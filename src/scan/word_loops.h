@@ -117,23 +117,23 @@ TEXTFILECHECK_INLINE std::size_t CountWords(const unsigned char* bytes, BlockScr
 // registers. The batch takes the words of BATCH_GROUPS groups of the block
 // at a time, from their start bits (block_scratch.h: WORD_BATCH_SIZE).
 
-// Cuts the word that starts at start: a plain word joins the batch with its
-// text, any other is put aside. TEXTS is how the batches handle texts
-// (TextsAsWords or TextsAsVectors below). MAY_HOLD_OTHERS is false for a
-// batch whose bytes hold no "other" byte, as nearly every batch of prose:
-// there a word is plain unless it is a LONG_RUN, one compare in place of
-// the look at its "other" bits.
-template <class TEXTS, bool MAY_HOLD_OTHERS>
-TEXTFILECHECK_INLINE void BatchWord(const unsigned char* bytes, BlockScratch& scratch, std::size_t start,
-                                    BatchedWord*& batched, std::uint16_t*& asideEnd) {
-    const std::size_t length = RunLengthUpToLong(scratch.endBits, start);
-    if (MAY_HOLD_OTHERS ? !IsPlainWord(scratch, start, length) : length == LONG_RUN) {
-        *asideEnd++ = static_cast<std::uint16_t>(start);
+// Cuts the run of length bytes that starts offset bytes into the group at
+// base, whose bytes are at groupBytes: a plain word (plain: a run below
+// CUT_LENGTHS without "other" bytes) joins the batch with its text, any
+// other run is put aside. TEXTS is how the batches handle texts
+// (TextsAsWords or TextsAsVectors below).
+template <class TEXTS>
+TEXTFILECHECK_INLINE void BatchRun(const unsigned char* groupBytes, BlockScratch& scratch, std::size_t base,
+                                   std::size_t offset, std::size_t length, bool plain, BatchedWord*& batched,
+                                   std::uint16_t*& asideEnd) {
+    if (!plain) {
+        *asideEnd++ = static_cast<std::uint16_t>(base + offset);
         return;
     }
     scratch.seenLengths[length] = 1;
-    TEXTS::Cut(bytes + start, length, *batched++);
+    TEXTS::Cut(groupBytes + offset, length, *batched++);
 }
+
 // A batched word that its first entry does not settle, counted the whole
 // way, out of line. It takes the word where it lies in the batch, so that
 // the counting loop keeps no copy of it in memory.
@@ -170,6 +170,11 @@ struct TextsAsWords {
                                                 const WordSink& sink) {
         textfilecheck::CountBatch(begin, end, sink);
     }
+    // Cuts the words that start in groups first to stop - 1 into the batch
+    // (CutBatchOfEitherWay below).
+    static TEXTFILECHECK_INLINE void CutBatch(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                              std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
+                                              std::uint16_t*& asideEnd);
 };
 
 // Counts the batch up to batched, then the words put aside up to asideEnd.
@@ -192,19 +197,85 @@ TEXTFILECHECK_INLINE bool HoldsOthers(const BlockScratch& scratch, std::size_t f
     return others != 0;
 }
 
+// Cuts the runs of every start of one group but the last, at the bytes of
+// the group from base: the i-th end of ends ends the i-th start's run, in
+// the group, so that its length is the distance between the two bits.
+// Returns the last start. With OTHERS, those runs that hold an "other" byte
+// of others (the group's) are put aside.
+template <class TEXTS, bool OTHERS>
+TEXTFILECHECK_INLINE std::uint64_t CutRunsButLast(const unsigned char* groupBytes, BlockScratch& scratch,
+                                                  std::size_t base, std::uint64_t starts, std::uint64_t& ends,
+                                                  std::uint64_t others, BatchedWord*& into, std::uint16_t*& aside) {
+    for (std::uint64_t later = starts & (starts - 1); later != 0; starts = later, later &= later - 1) {
+        const unsigned offset = TrailingZeros(starts);
+        const unsigned length = TrailingZeros(ends) - offset;
+        // The run's bytes as bits: its end bit less its start bit.
+        const std::uint64_t run = (ends & (0 - ends)) - (starts & (0 - starts));
+        ends &= ends - 1;
+        BatchRun<TEXTS>(groupBytes, scratch, base, offset, length, !OTHERS || (others & run) == 0, into, aside);
+    }
+    return starts;
+}
+
 // Cuts the words that start in groups first to stop - 1 into the batch, the
-// first group's starts outside kept left out.
+// first group's starts outside kept left out. MAY_HOLD_OTHERS is false for
+// a batch whose bytes hold no "other" byte, as nearly every batch of prose:
+// there a word is plain unless it is long, with no look at "other" bits;
+// elsewhere only the groups that hold one look at them.
+//
+// Runs never nest, so the end bits of a group behind its first start end
+// its runs in the order they start, and each but the last start's run ends
+// at or before the next start, in the group: those runs are measured by
+// walking the start bits and the end bits side by side, one bit search on
+// each (CutRunsButLast), and are shorter than a group, where a window of
+// end bits per word took a load, a shift, a guard and a bit search. The
+// last start's run may end in one of the two groups behind, and is measured
+// by its window (RunLengthUpToLong).
 template <class TEXTS, bool MAY_HOLD_OTHERS>
 TEXTFILECHECK_INLINE void CutBatch(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
                                    std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
                                    std::uint16_t*& asideEnd) {
+    static_assert(CUT_LENGTHS == GROUP_BYTES && CUT_LENGTHS <= SEEN_LENGTHS, "a group's runs are cut by mask");
+    // The two write positions in locals, written back once: through the
+    // references, every store of the loop could change them, and the
+    // compiler would load and store them once a word.
+    BatchedWord* into = batched;
+    std::uint16_t* aside = asideEnd;
     for (std::size_t group = first; group != stop; ++group) {
         std::uint64_t starts = scratch.startBits[group] & kept;
         kept = ~std::uint64_t{0};
-        for (; starts != 0; starts &= starts - 1)
-            BatchWord<TEXTS, MAY_HOLD_OTHERS>(bytes, scratch, group * GROUP_BYTES + TrailingZeros(starts), batched,
-                                              asideEnd);
+        if (starts == 0) continue;
+        const std::size_t base = group * GROUP_BYTES;
+        const unsigned char* const groupBytes = bytes + base;
+        // An end at the first start or before it ends a run of the group
+        // before, or one left out.
+        std::uint64_t ends = scratch.endBits[group] & (~std::uint64_t{1} << TrailingZeros(starts));
+        const std::uint64_t others = MAY_HOLD_OTHERS ? scratch.otherBits[group] : 0;
+        starts = MAY_HOLD_OTHERS && others != 0
+                     ? CutRunsButLast<TEXTS, true>(groupBytes, scratch, base, starts, ends, others, into, aside)
+                     : CutRunsButLast<TEXTS, false>(groupBytes, scratch, base, starts, ends, others, into, aside);
+        const std::size_t offset = TrailingZeros(starts);
+        const std::size_t length = RunLengthUpToLong(scratch.endBits, base + offset);
+        const bool plain = MAY_HOLD_OTHERS ? IsPlainWord(scratch, base + offset, length) : length != LONG_RUN;
+        BatchRun<TEXTS>(groupBytes, scratch, base, offset, length, plain, into, aside);
     }
+    batched = into;
+    asideEnd = aside;
+}
+
+// CutBatch for groups first to stop - 1, the way their "other" bits ask.
+template <class TEXTS>
+TEXTFILECHECK_INLINE void CutBatchOfEitherWay(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                              std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
+                                              std::uint16_t*& asideEnd) {
+    if (HoldsOthers(scratch, first, stop)) CutBatch<TEXTS, true>(bytes, scratch, first, stop, kept, batched, asideEnd);
+    else CutBatch<TEXTS, false>(bytes, scratch, first, stop, kept, batched, asideEnd);
+}
+
+TEXTFILECHECK_INLINE void TextsAsWords::CutBatch(const unsigned char* bytes, BlockScratch& scratch, std::size_t first,
+                                                 std::size_t stop, std::uint64_t kept, BatchedWord*& batched,
+                                                 std::uint16_t*& asideEnd) {
+    CutBatchOfEitherWay<TextsAsWords>(bytes, scratch, first, stop, kept, batched, asideEnd);
 }
 
 // Puts the mixed runs that start in groups first to stop - 1 aside, the
@@ -235,10 +306,8 @@ TEXTFILECHECK_INLINE void CountListedWords(const unsigned char* bytes, BlockScra
         if constexpr (TEXTS::SETS_MIXED_RUNS_APART) {
             TEXTS::CutPlainBatch(bytes, scratch, group, stop, kept, batched, asideEnd);
             if (scratch.mixedRuns) PutMixedAside(scratch, group, stop, kept, asideEnd);
-        } else if (HoldsOthers(scratch, group, stop)) {
-            CutBatch<TEXTS, true>(bytes, scratch, group, stop, kept, batched, asideEnd);
         } else {
-            CutBatch<TEXTS, false>(bytes, scratch, group, stop, kept, batched, asideEnd);
+            TEXTS::CutBatch(bytes, scratch, group, stop, kept, batched, asideEnd);
         }
         group = stop;
         kept = ~std::uint64_t{0};
