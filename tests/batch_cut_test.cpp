@@ -1,0 +1,107 @@
+// The cutting loop of the word batches at the edges of its walk over a
+// group's start and end bits: runs that cross into the next group or end at
+// its first byte, runs cut apart by a piece start, runs long enough to reach
+// the end-bit window's edge, a group with one start or none, batches that
+// end inside a run, and "other" bytes in some runs. Each case is placed at
+// every offset into a 64-byte group behind a full word table, so that the
+// batches cut it, and every scanner record this processor runs is held to
+// the reference scan on it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scan/scanner_table.h"
+#include "scan/text_scanner.h"
+#include "support/reference_scan.h"
+#include "support/scan_helpers.h"
+
+namespace textfilecheck {
+namespace {
+
+struct CutCase {
+    const char* name;
+    std::string text;
+};
+
+std::string Repeated(const std::string& part, std::size_t times) {
+    std::string text;
+    for (std::size_t time = 0; time < times; ++time) text += part;
+    return text;
+}
+
+// One-letter words a space apart on a line longer than a piece: the piece
+// cut falls between two word bytes, and a group holds 33 run starts.
+std::string OneLetterWordsPastAPiece() {
+    std::string line;
+    for (int word = 0; word < 45; ++word) line += word == 44 ? "a\n" : "a ";
+    return line;
+}
+
+const std::vector<CutCase>& CutCases() {
+    static const std::vector<CutCase> cases = {
+        {"dense short words", "ab cd e fgh ij k lmnop qr st uv wx yz 12 345 6 78 90 Ab CD\n"},
+        // Plain words the window measures no more (LONG_RUN and past it),
+        // each followed by words that may share its group.
+        {"long words then short ones",
+         [] {
+             std::string text;
+             for (std::size_t length = 53; length <= 66; ++length) text += std::string(length, 'q') + " b c\n";
+             return text;
+         }()},
+        // A line of 79 word bytes and more: the piece start cuts the run,
+        // and the second run starts where the first one ends.
+        {"a run cut by a piece start", std::string(79, 'x') + std::string(13, 'y') + " z\n"},
+        {"two pieces of one line of words", Repeated("abc ", 19) + "abcd" + Repeated(" ef", 6) + "\n"},
+        {"one-letter words past a piece", OneLetterWordsPastAPiece()},
+        // Runs a whole piece long, which leave a group without a start.
+        {"a run of a whole piece", std::string(79, 'r') + "\nst u\n"},
+        {"a run longer than a piece", std::string(130, 'p') + " o\n"},
+        {"spaces across a group", "w" + std::string(70, ' ') + "v\n"},
+        // "Other" bytes: runs of them alone, inside words, at either end,
+        // and at the window's edge.
+        {"other bytes among plain words", "`` the $5 and a/b or `` c#d '' e\n"},
+        {"an other byte inside a longer word", "abcdefghij/klmnopqrst uv\n"},
+        {"other bytes at the window's edge", std::string(55, 'm') + "# n " + std::string(56, 'k') + "/ j\n"},
+        {"words past the stored length", "abcdefghijklmnopqrstuvwxyz0123 x ABCDEFGHIJKLMNOPQRSTU y\n"},
+    };
+    return cases;
+}
+
+// The case once, so that its words are listed, and distinct words up to a
+// full table, so that the case's words then go in batches and their counts
+// go up: the case at every offset into a group, shifted by a line of
+// spaces, and words of the table at the end.
+std::string PastAFullTable(const std::string& text) {
+    std::string bytes = text;
+    for (int word = 0; word < 1000; ++word) bytes += "f" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
+    for (std::size_t shift = 0; shift < 64; ++shift)
+        bytes += (shift == 0 ? "" : std::string(shift - 1, ' ') + "\n") + text + text;
+    return bytes + "f7 f999 ab\n";
+}
+
+class BatchCut : public ::testing::TestWithParam<const Scanner*> {};
+
+TEST_P(BatchCut, MatchesTheReferenceAtEveryOffset) {
+    for (const CutCase& row : CutCases()) {
+        const std::string bytes = PastAFullTable(row.text);
+        const auto reference = testing::ScanBytesByReference(bytes);
+        ScanSettings settings = testing::TestScanSettings();
+        settings.scanner = GetParam();
+        settings.threads = 1;
+        const auto scanned = testing::ScanBytesWith(bytes, settings);
+        std::string differences;
+        for (const std::string& difference : testing::DifferencesFromReference(*scanned, *reference))
+            differences += "\n  " + difference;
+        EXPECT_TRUE(differences.empty()) << GetParam()->name << " on " << row.name << ":" << differences;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, BatchCut, ::testing::ValuesIn(testing::RunnableScannerList()),
+                         [](const ::testing::TestParamInfo<const Scanner*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+}  // namespace
+}  // namespace textfilecheck
