@@ -53,6 +53,10 @@ const std::vector<CutCase>& CutCases() {
         // A line of 79 word bytes and more: the piece start cuts the run,
         // and the second run starts where the first one ends.
         {"a run cut by a piece start", std::string(79, 'x') + std::string(13, 'y') + " z\n"},
+        // The same with an "other" byte first in the second run, or as the
+        // whole of it.
+        {"an other byte at a piece start", std::string(79, 'x') + "#" + std::string(13, 'y') + " z\n"},
+        {"an other byte alone at a piece start", std::string(79, 'x') + "# z\n"},
         {"two pieces of one line of words", Repeated("abc ", 19) + "abcd" + Repeated(" ef", 6) + "\n"},
         {"one-letter words past a piece", OneLetterWordsPastAPiece()},
         // Runs a whole piece long, which leave a group without a start.

@@ -47,9 +47,16 @@ void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete) {
     std::uint64_t sumCarry = 0;         // carried out of the group before's sum
     std::uint64_t firstOtherCarry = 0;  // an "other" first byte at the group before's last byte
     for (std::size_t group = 0; group <= lastGroup; ++group) {
+        const std::uint64_t others = scratch.otherBits[group];
+        // Most groups hold no "other" byte, and none carries in: their
+        // runs are plain, and the sum would be their run bytes alone.
+        if ((others | sumCarry | firstOtherCarry) == 0) {
+            scratch.plainEndBits[group] = scratch.endBits[group];
+            scratch.mixedStartBits[group] = 0;
+            continue;
+        }
         const std::uint64_t inside = group < lastGroup ? ~std::uint64_t{0} : LowBits(complete % GROUP_BYTES);
         const std::uint64_t pieceStart = scratch.pieceStarts[group];
-        const std::uint64_t others = scratch.otherBits[group];
         const std::uint64_t inner = scratch.masks[group].word & inside & ~pieceStart;
         const std::uint64_t firstOthers = others & pieceStart;
         const std::uint64_t behindFirstOthers = (firstOthers << 1) | firstOtherCarry;
