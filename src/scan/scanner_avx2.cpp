@@ -77,19 +77,49 @@ TEXTFILECHECK_AVX2 bool ClassifyBlockAvx2(const unsigned char* bytes, std::size_
     return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0;
 }
 
-// CountBatch for the scan built for AVX2, where a batched word and a listed
-// text are each one 32-byte vector (their stored texts in the first
-// STORED_TEXT_SIZE bytes): one load, one exclusive or and one vptest
-// compare them, where the words take three loads, three exclusive ors and
-// two ors. The batched word's bytes past its text are zeros and the row's
-// are its probedPast flag and zeros, so that the vptest against those
-// bytes sets both flags the first entry needs: the carry when the texts
-// are equal (no difference outside the flag bytes), zero when the row was
-// not probed past (no difference inside them). Neither set is the word's
-// way past the first entry (as CountComparedAtFirstEntry); else the carry
-// is what its count takes, which the compiler adds with one adc.
-// A function of its own, built for AVX2 and called once a batch, as the
-// AVX2 instructions cannot be inlined into the templates of the scan.
+namespace {
+
+// One batched word counted, at its first entry as CountListedWordAt with
+// the texts compared as 32-byte vectors (their stored texts in the first
+// STORED_TEXT_SIZE bytes): one load, one exclusive or and one vptest, where
+// the words take three loads, three exclusive ors and two ors; the whole
+// search out of line when the first entry does not settle it.
+//
+// The batched word's bytes past its text are zeros and the row's are its
+// probedPast flag and zeros, so that one vptest of the difference against
+// those bytes sets both flags the first entry needs: the carry when the
+// texts are equal (no difference outside the flag bytes), zero when the
+// row was not probed past (no difference inside them). Neither set ("ja")
+// is the way past the first entry (CountComparedAtFirstEntry's rule);
+// otherwise the carry is what the count takes, with one adc. Written out,
+// as the compiler tests the vector again for the carry after the branch and
+// adds it with a setc, a zero extension and an add.
+__attribute__((target("avx2,popcnt,bmi,bmi2"), always_inline)) inline void CountBatchedWordAvx2(
+    const BatchedWord& word, WordIndex index, const ListedText* texts, Count* counts, __m256i flagBytes,
+    const WordSink& sink) {
+    const unsigned entry = index.entries[FirstProbe(word.first, word.second, WORD_INDEX_BITS)];
+    const __m256i difference =
+        _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(&word)),
+                         _mm256_load_si256(reinterpret_cast<const __m256i*>(&TextAt(texts, entry))));
+    __asm__ goto(
+        "vptest %[difference], %[flags]\n\t"
+        "ja %l[pastFirstEntry]\n\t"
+        "adcq $0, %[count]"
+        : [count] "+m"(CountAt(counts, entry))
+        : [difference] "x"(difference), [flags] "x"(flagBytes)
+        : "cc"
+        : pastFirstEntry);
+    return;
+pastFirstEntry:
+    CountBatchedWordPastFirstEntry(word, sink);
+}
+
+}  // namespace
+
+// CountBatch for the scan built for AVX2: the words counted as above, four
+// a step. A function of its own, built for AVX2 and called once
+// a batch, as the AVX2 instructions cannot be inlined into the templates of
+// the scan.
 __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(const BatchedWord* begin,
                                                                               const BatchedWord* end,
                                                                               const WordSink& sink) {
@@ -98,19 +128,16 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"), noinline)) void CountBatchAvx2(co
     const ListedText* const texts = sink.texts;
     Count* const wordCounts = sink.counts;
     const __m256i flagBytes = _mm256_setr_epi32(0, 0, 0, 0, 0, -1, -1, -1);
-#pragma GCC unroll 2
-    for (const BatchedWord* word = begin; word != end; ++word) {
-        // As CountListedWordAt, with the texts compared as vectors.
-        const unsigned entry = index.entries[FirstProbe(word->first, word->second, WORD_INDEX_BITS)];
-        const ListedText& listed = TextAt(texts, entry);
-        const __m256i difference = _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(word)),
-                                                    _mm256_load_si256(reinterpret_cast<const __m256i*>(&listed)));
-        if (_mm256_testnzc_si256(flagBytes, difference)) {
-            CountBatchedWordPastFirstEntry(*word, sink);
-            continue;
-        }
-        CountAt(wordCounts, entry) += _mm256_testc_si256(flagBytes, difference);
+    // One add and one compare of the pointer for four words.
+    const BatchedWord* word = begin;
+    const BatchedWord* const foursEnd = begin + (end - begin) / 4 * 4;
+    for (; word != foursEnd; word += 4) {
+        CountBatchedWordAvx2(word[0], index, texts, wordCounts, flagBytes, sink);
+        CountBatchedWordAvx2(word[1], index, texts, wordCounts, flagBytes, sink);
+        CountBatchedWordAvx2(word[2], index, texts, wordCounts, flagBytes, sink);
+        CountBatchedWordAvx2(word[3], index, texts, wordCounts, flagBytes, sink);
     }
+    for (; word != end; ++word) CountBatchedWordAvx2(*word, index, texts, wordCounts, flagBytes, sink);
 }
 
 // The cutting loop of the batches, built for AVX2 and out of line, once a
