@@ -6,6 +6,9 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace textfilecheck {
 
 namespace {
@@ -21,8 +24,11 @@ inline __m128i Equal(__m128i bytes, unsigned char value) {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)));
 }
 
-inline std::uint64_t Bits(__m128i mask, unsigned shift) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))) << shift;
+// Writes the 16 bits of one quarter of a group into its quarter of a mask
+// (x86 stores the low quarter first), in place of shifts and ors to join them.
+inline void StoreQuarter(std::uint64_t& mask, unsigned part, __m128i bytes) {
+    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(bytes));
+    std::memcpy(reinterpret_cast<unsigned char*>(&mask) + 2 * part, &bits, sizeof bits);
 }
 
 }  // namespace
@@ -31,11 +37,10 @@ bool ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMask
     const __m128i ones = _mm_set1_epi8(-1);
     __m128i anyNul = _mm_setzero_si128();
     for (std::size_t group = 0; group < groups; ++group) {
-        ClassMasks result{0, 0, 0, 0, 0};
+        ClassMasks& result = masks[group];
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i chunk =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + group * GROUP_BYTES + 16 * part));
-            const unsigned shift = 16 * part;
             const __m128i nul = Equal(chunk, 0);
             // Tab, newline, vertical tab, form feed, carriage return and space.
             const __m128i space = _mm_or_si128(InRange(chunk, 9, 13), Equal(chunk, ' '));
@@ -51,14 +56,13 @@ bool ClassifyBlockSse2(const unsigned char* bytes, std::size_t groups, ClassMask
             mark = _mm_or_si128(mark, Equal(chunk, '}'));
             const __m128i invisible = _mm_or_si128(space, nul);
             const __m128i word = _mm_andnot_si128(_mm_or_si128(invisible, mark), ones);
-            result.word |= Bits(word, shift);
-            result.other |= Bits(_mm_andnot_si128(_mm_or_si128(letter, digit), word), shift);
-            result.apostrophe |= Bits(Equal(chunk, '\''), shift);
-            result.newline |= Bits(Equal(chunk, '\n'), shift);
-            result.visible |= Bits(_mm_andnot_si128(invisible, ones), shift);
+            StoreQuarter(result.word, part, word);
+            StoreQuarter(result.other, part, _mm_andnot_si128(_mm_or_si128(letter, digit), word));
+            StoreQuarter(result.apostrophe, part, Equal(chunk, '\''));
+            StoreQuarter(result.newline, part, Equal(chunk, '\n'));
+            StoreQuarter(result.visible, part, _mm_andnot_si128(invisible, ones));
             anyNul = _mm_or_si128(anyNul, nul);
         }
-        masks[group] = result;
     }
     return _mm_movemask_epi8(anyNul) != 0;
 }
