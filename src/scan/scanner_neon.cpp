@@ -55,8 +55,7 @@ bool ClassifyBlockNeon(const unsigned char* bytes, std::size_t groups, ClassMask
         const ChunkClasses b = ClassifyChunk(start + 16, highTable, lowTable);
         const ChunkClasses c = ClassifyChunk(start + 32, highTable, lowTable);
         const ChunkClasses d = ClassifyChunk(start + 48, highTable, lowTable);
-        masks[group] = ClassMasks{Bits(a.word, b.word, c.word, d.word),
-                                  Bits(a.other, b.other, c.other, d.other),
+        masks[group] = ClassMasks{Bits(a.word, b.word, c.word, d.word), Bits(a.other, b.other, c.other, d.other),
                                   Bits(a.apostrophe, b.apostrophe, c.apostrophe, d.apostrophe),
                                   Bits(a.newline, b.newline, c.newline, d.newline),
                                   Bits(a.visible, b.visible, c.visible, d.visible)};
