@@ -7,20 +7,20 @@
 // last whole piece start the next block. A block is classified at once into
 // one 64-bit mask per class and 64 bytes (block_classifier.h). The pieces
 // follow from the newline mask and the 79-byte cut of long lines, and one
-// pass over the newline bits counts the lines from each piece's visible
-// bytes and marks where each piece starts (a block with a NUL lists its
-// pieces first, as its masks lose the bytes behind each NUL). Word runs are then found in the
-// word mask as a whole, a piece start ending any run there: the run starts
-// and the run ends become masks, and each word is cut from its start to the
-// first end bit behind it. An apostrophe right behind a run is a
+// pass over the newline bits counts the lines from each piece's visible bytes
+// and marks where each piece starts (a block with a NUL lists its pieces
+// first, as its masks lose the bytes behind each NUL). Word runs are then
+// found in the word mask as a whole, a piece start ending any run there: the
+// run starts and the run ends become masks, and each word is cut from its
+// start to the first end bit behind it. An apostrophe right behind a run is a
 // contraction. Bytes behind a NUL in its piece are taken out of every mask,
-// as they are never examined. While the word table fills, words go through
-// it one at a time in text order; once it is full, their order no longer
-// matters and they go in batches: a batch's words are cut first and then
-// hashed and looked up together, so that the look-ups overlap. The per-class
-// counters (letters, vowels, marks...) come from a histogram of every
-// examined byte (byte_histogram.h), summed once at the end, so that the
-// per-byte work is one increment, or one per two bytes in a long text.
+// as they are never examined. While the word table fills, words go through it
+// one at a time in text order; once it is full, their order no longer matters
+// and they go in batches: a batch's words are cut first and then hashed and
+// looked up together, so that the look-ups overlap. The per-class counters
+// (letters, vowels, marks...) come from a histogram of every examined byte
+// (byte_histogram.h), summed once at the end, so that the per-byte work is
+// one increment, or one per two bytes in a long text.
 #ifndef TEXTFILECHECK_SCAN_BLOCK_SCAN_BODY_H
 #define TEXTFILECHECK_SCAN_BLOCK_SCAN_BODY_H
 
