@@ -436,6 +436,55 @@ TEST(ThreadsFor, OneForSmallFilesMoreForLargeOnes) {
     EXPECT_EQ(ThreadsFor(100 * MINIMUM_SEGMENT_BYTES, 1, MINIMUM_SEGMENT_BYTES), 1u);
 }
 
+struct ChunkCase {
+    std::uint64_t bytes;
+    unsigned threads;
+    std::uint64_t least;
+};
+
+// The chunks cover the stretch in order, each starting where the one before
+// ends; the large ones come first, and the small ones take the stretch's
+// last large chunk per thread, so that the threads' last chunks are short.
+TEST(PlanChunks, CoversTheStretchWithTheSmallChunksLast) {
+    // clang-format off
+    const ChunkCase cases[] = {
+        {1000000000, 15, MINIMUM_CHUNK_BYTES}, {104969628, 15, MINIMUM_CHUNK_BYTES},
+        {4 * MINIMUM_SEGMENT_BYTES, 4, MINIMUM_CHUNK_BYTES}, {150000, 16, 1}, {150000, 7, 4096},
+        {40, 16, 1}, {1, 2, 1}, {5000, 3, UINT64_MAX}, {UINT64_MAX / 2, 32, MINIMUM_CHUNK_BYTES},
+    };
+    // clang-format on
+    for (const ChunkCase& row : cases) {
+        SCOPED_TRACE(::testing::Message() << row.bytes << " bytes, " << row.threads << " threads");
+        const ChunkPlan plan = PlanChunks(row.bytes, row.threads, row.least);
+        ASSERT_GT(plan.count, 0u);
+        EXPECT_EQ(ChunkOffset(plan, 0), 0u);
+        EXPECT_EQ(ChunkOffset(plan, plan.count), row.bytes);
+        EXPECT_LE(plan.largeBytes, std::max(row.least, MAXIMUM_CHUNK_BYTES));
+        EXPECT_GE(plan.smallBytes, std::min(row.least, row.bytes));
+        EXPECT_LE(plan.smallBytes, plan.largeBytes);
+        if (row.bytes / MAXIMUM_CHUNK_BYTES > row.threads * CHUNKS_PER_THREAD && row.least <= MAXIMUM_CHUNK_BYTES) {
+            EXPECT_EQ(plan.smallBytes, MAXIMUM_CHUNK_BYTES / TAIL_CHUNK_DIVISOR);
+        }
+        // The bytes in small chunks: at least one large chunk per thread
+        // (or all of them), and less than one large chunk more.
+        const std::uint64_t smallPart = row.bytes - ChunkOffset(plan, plan.largeCount);
+        const std::uint64_t perThread = std::min(plan.largeBytes, row.bytes);
+        const std::uint64_t tail = std::min<std::uint64_t>(row.bytes, row.threads * perThread);
+        EXPECT_GE(smallPart, tail);
+        EXPECT_LT(smallPart - tail, std::max<std::uint64_t>(1, perThread));
+        if (plan.count > 1000000) continue;  // the size of each chunk, where they can be listed
+        for (std::uint64_t chunk = 0; chunk < plan.count; ++chunk) {
+            const std::uint64_t size = ChunkOffset(plan, chunk + 1) - ChunkOffset(plan, chunk);
+            ASSERT_GT(size, 0u) << "chunk " << chunk;
+            if (chunk < plan.largeCount) {
+                ASSERT_EQ(size, plan.largeBytes) << "chunk " << chunk;
+            } else {
+                ASSERT_LE(size, plan.smallBytes) << "chunk " << chunk;
+            }
+        }
+    }
+}
+
 #if defined(__linux__)
 
 unsigned TasksOfThisProcess() {

@@ -67,14 +67,14 @@ struct WorkerBlock {
 };
 
 // The stretch behind the table's start, in chunks: chunk k runs from the
-// line start behind begin + k * bytes (begin itself for k = 0) to that of
-// chunk k + 1 (end for the last), so that the two threads that look for
-// the same end find the same one. The threads take the chunks in turn.
+// line start behind begin + ChunkOffset(plan, k) (begin itself for k = 0)
+// to that of chunk k + 1 (end for the last), so that the two threads that
+// look for the same end find the same one. The threads take the chunks in
+// turn.
 struct ChunkPool {
     std::uint64_t begin;
     std::uint64_t end;
-    std::uint64_t bytes;
-    std::uint64_t count;
+    ChunkPlan plan;
     std::atomic<std::uint64_t> next;
     std::atomic<bool> failed;  // a read failed: the other threads stop too
 };
@@ -193,11 +193,12 @@ bool ChunkStart(const SegmentScan& scan, std::uint64_t chunk, unsigned char* buf
         *start = pool.begin;
         return true;
     }
-    if (chunk >= pool.count) {
+    if (chunk >= pool.plan.count) {
         *start = pool.end;
         return true;
     }
-    return NextLineStart(scan.file, pool.begin + chunk * pool.bytes, pool.end, buffer, READ_BLOCK_SIZE, start);
+    return NextLineStart(scan.file, pool.begin + ChunkOffset(pool.plan, chunk), pool.end, buffer, READ_BLOCK_SIZE,
+                         start);
 }
 
 // A thread's share of the chunks: the next one not taken, until none is
@@ -209,7 +210,7 @@ void CountChunks(SegmentJob& job) {
     StartTableCounts(job);
     while (!pool.failed.load(std::memory_order_relaxed)) {
         const std::uint64_t chunk = pool.next.fetch_add(1, std::memory_order_relaxed);
-        if (chunk >= pool.count) break;
+        if (chunk >= pool.plan.count) break;
         BeforeStretch(scan, CHUNK_PASS, chunk);
         Segment stretch{};
         if (!ChunkStart(scan, chunk, block.reader.buffer, &stretch.begin) ||
@@ -337,18 +338,13 @@ void AddTableCounts(const SegmentJob* const* jobs, unsigned count, ScanWorkspace
 // Returns whether every read succeeded.
 bool CountInChunks(SegmentScan& scan, std::uint64_t begin, std::uint64_t end, SegmentJob* jobs, unsigned count,
                    ScanWorkspace& workspace) {
-    const ScanSettings& settings = *scan.settings;
-    const std::uint64_t bytes = end - begin;
-    const std::uint64_t fair = bytes / (std::uint64_t{count} * CHUNKS_PER_THREAD);
-    const std::uint64_t chunk = std::max<std::uint64_t>({1, settings.chunkBytes, std::min(fair, MAXIMUM_CHUNK_BYTES)});
     ChunkPool& pool = scan.pool;
     pool.begin = begin;
     pool.end = end;
-    pool.bytes = chunk;
-    pool.count = (bytes + chunk - 1) / chunk;
+    pool.plan = PlanChunks(end - begin, count, scan.settings->chunkBytes);
     SegmentJob* running[MAX_THREADS];
     for (unsigned job = 0; job < count; ++job) running[job] = &jobs[job];
-    RunJobs(running, count, CountChunks, settings.threadStartFaults);
+    RunJobs(running, count, CountChunks, scan.settings->threadStartFaults);
     if (AnyFailed(jobs, count)) return false;
     AddTableCounts(running, count, workspace);
     return true;
@@ -404,6 +400,29 @@ bool CountInTwoPasses(const SegmentScan& scan, std::uint64_t begin, std::uint64_
 }
 
 }  // namespace
+
+ChunkPlan PlanChunks(std::uint64_t bytes, unsigned threads, std::uint64_t leastBytes) {
+    const std::uint64_t least = std::max<std::uint64_t>(1, leastBytes);
+    const std::uint64_t shares = std::max(1u, threads);
+    const std::uint64_t fair = bytes / (shares * CHUNKS_PER_THREAD);
+    ChunkPlan plan{};
+    plan.bytes = bytes;
+    plan.largeBytes = std::max(least, std::min(fair, MAXIMUM_CHUNK_BYTES));
+    plan.smallBytes = std::max(least, plan.largeBytes / TAIL_CHUNK_DIVISOR);
+    // The small chunks take the last large chunk of each thread's share, or
+    // the whole stretch when it is shorter than that.
+    const std::uint64_t tail = plan.largeBytes >= bytes / shares ? bytes : shares * plan.largeBytes;
+    plan.largeCount = (bytes - tail) / plan.largeBytes;
+    const std::uint64_t smallPart = bytes - plan.largeCount * plan.largeBytes;
+    plan.count = plan.largeCount + smallPart / plan.smallBytes + (smallPart % plan.smallBytes != 0 ? 1 : 0);
+    return plan;
+}
+
+std::uint64_t ChunkOffset(const ChunkPlan& plan, std::uint64_t number) {
+    if (number >= plan.count) return plan.bytes;
+    if (number <= plan.largeCount) return number * plan.largeBytes;
+    return plan.largeCount * plan.largeBytes + (number - plan.largeCount) * plan.smallBytes;
+}
 
 unsigned ThreadCap(const char* value, unsigned processors) {
     if (value == nullptr) return 1;

@@ -79,6 +79,31 @@ constexpr std::uint64_t CHUNKS_PER_THREAD = 16;
 // The largest chunk, so that a large file is shared as finely as a small one.
 constexpr std::uint64_t MAXIMUM_CHUNK_BYTES = 4u << 20;
 
+// The last chunks are this many times smaller than the others: the threads
+// end their last chunks at different moments, at most one small chunk's
+// time apart instead of one large chunk's.
+constexpr std::uint64_t TAIL_CHUNK_DIVISOR = 8;
+
+// Where the chunks of a stretch of bytes begin: count chunks, the first
+// largeCount of largeBytes each, and the rest, about one large chunk per
+// thread at the stretch's end, of smallBytes each.
+struct ChunkPlan {
+    std::uint64_t bytes;
+    std::uint64_t largeBytes;
+    std::uint64_t largeCount;
+    std::uint64_t smallBytes;
+    std::uint64_t count;
+};
+
+// The chunks of bytes for threads threads, none smaller than leastBytes
+// (at least 1) unless the stretch is.
+ChunkPlan PlanChunks(std::uint64_t bytes, unsigned threads, std::uint64_t leastBytes);
+
+// The offset from the stretch's start at which chunk number begins: 0 for
+// the first, bytes from count on; a chunk's true start is the line start
+// at or behind it.
+std::uint64_t ChunkOffset(const ChunkPlan& plan, std::uint64_t number);
+
 // The passes that ScanSettings::beforeSegment is called before, with the
 // number of the stretch that is read next: the steps of the start, the
 // chunks, and for a text with few distinct words the two passes over the
