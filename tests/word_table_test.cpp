@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/word_table.h"
@@ -109,6 +110,68 @@ TEST(AddWord, FullTableCountsKnownWordsAndDropsNewOnes) {
     EXPECT_EQ(stats->uniqueWords, WORD_TABLE_CAPACITY);
     EXPECT_EQ(stats->words[500].count, 2);
     for (int i = 0; i < WORD_TABLE_CAPACITY; ++i) EXPECT_STRNE(stats->words[i].text, "brandnew");
+}
+
+StoredText Stored(const std::string& word) {
+    char stored[STORED_TEXT_SIZE] = {};
+    word.copy(stored, static_cast<std::size_t>(MAX_WORD_LENGTH));
+    return LoadStoredText(stored);
+}
+
+// Two words whose texts lead to the same first entry of the index.
+std::pair<std::string, std::string> WordsOfOneFirstEntry() {
+    std::vector<std::string> byEntry(WORD_INDEX_SIZE);
+    for (unsigned number = 0;; ++number) {
+        const std::string word = "w" + std::to_string(number);
+        std::string& first = byEntry[FirstProbe(Stored(word), WORD_INDEX_BITS)];
+        if (!first.empty()) return {first, word};
+        first = word;
+    }
+}
+
+// Once the table is full, the word counted most so far holds the first entry
+// it shares with a word met before it, so that the counting loops settle it
+// there; the word met first is still found by the search past that entry,
+// and a third word of the entry that never entered the table stays out.
+TEST(AddWord, FullTableGivesTheWordsCountedMostTheirFirstEntries) {
+    const auto [rare, frequent] = WordsOfOneFirstEntry();
+    auto table = FreshTable();
+    Add(table, rare.c_str());
+    for (int n = 0; n < 5; ++n) Add(table, frequent.c_str());
+    for (int i = 0; table.list->size < static_cast<std::size_t>(WORD_TABLE_CAPACITY); ++i)
+        Add(table, ("k" + std::to_string(i)).c_str());
+    const std::size_t entry = FirstProbe(Stored(rare), WORD_INDEX_BITS);
+    ASSERT_EQ(entry, FirstProbe(Stored(frequent), WORD_INDEX_BITS));
+
+    WordList& list = *table.list;
+    EXPECT_FALSE(CountListedWordAt(table.index, entry, list.texts, list.counts, Stored(frequent)))
+        << "the frequent word is settled at its first entry";
+    EXPECT_TRUE(CountListedWordAt(table.index, entry, list.texts, list.counts, Stored(rare)))
+        << "the rare word needs the search past it";
+    CountListedWord(table.index, list.texts, list.counts, Stored(rare));
+    Add(table, rare.c_str());
+    Add(table, frequent.c_str());
+    // A word of the same first entry that the full table drops, found by
+    // trying more words after the ones that filled it.
+    bool dropped = false;
+    for (unsigned number = 0; !dropped && number < 1000000; ++number) {
+        const std::string word = "x" + std::to_string(number);
+        if (FirstProbe(Stored(word), WORD_INDEX_BITS) != entry) continue;
+        Add(table, word.c_str());
+        CountListedWord(table.index, list.texts, list.counts, Stored(word));
+        EXPECT_EQ(FindListedWord(table.index, list, Stored(word)), 0u) << word;
+        dropped = true;
+    }
+    EXPECT_TRUE(dropped);
+
+    EXPECT_EQ(table->uniqueWords, WORD_TABLE_CAPACITY);
+    EXPECT_EQ(table->words[0].text, rare);
+    EXPECT_EQ(table->words[0].count, 3);
+    EXPECT_EQ(table->words[1].text, frequent);
+    EXPECT_EQ(table->words[1].count, 7);
+    for (int i = 2; i < WORD_TABLE_CAPACITY; ++i) ASSERT_EQ(table->words[i].count, 1) << table->words[i].text;
+    EXPECT_EQ(FindListedWord(table.index, list, Stored(rare)), 1u);
+    EXPECT_EQ(FindListedWord(table.index, list, Stored(frequent)), 2u);
 }
 
 // The table as a plain linear search over the used slots: the reference

@@ -1,5 +1,6 @@
 #include "scan/word_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace textfilecheck {
@@ -32,6 +33,35 @@ void ListAt(const WordIndex& index, WordList& list, const StoredText& text, std:
     list.counts[list.size] = count;
 }
 
+// Enters every listed word into the index anew, the words counted most so
+// far first (ties in first-seen order), so that the words frequent in the
+// text's start take their first entries and the few that linear probing
+// moves past theirs are rare ones. Once the list is full, every word is
+// counted through the index, and a word that its first entry does not hold
+// takes the whole search out of line; placed in first-seen order, a frequent
+// word met after another one with its first entry took it every time. The
+// slots, their order and their counts stay as they are.
+void PlaceByCounts(const WordIndex& index, WordList& list) {
+    std::uint16_t slots[WORD_TABLE_CAPACITY];
+    const std::size_t size = list.size;
+    for (std::size_t slot = 1; slot <= size; ++slot) {
+        slots[slot - 1] = static_cast<std::uint16_t>(slot);
+        list.texts[slot].probedPast = 0;
+    }
+    std::sort(slots, slots + size, [&list](std::uint16_t a, std::uint16_t b) {
+        return list.counts[a] != list.counts[b] ? list.counts[a] > list.counts[b] : a < b;
+    });
+    std::memset(index.entries, 0, sizeof(std::uint16_t) << index.bits);
+    for (std::size_t k = 0; k < size; ++k) {
+        const std::size_t slot = slots[k];
+        const StoredText text = StoredForm(list.texts[slot]);
+        const std::size_t position = Find(index, list.texts, text);
+        const std::size_t first = FirstProbe(text, index.bits);
+        if (position != first) TextAt(list.texts, index.entries[first]).probedPast = 1;
+        index.entries[position] = static_cast<std::uint16_t>(slot * ENTRY_PER_SLOT);
+    }
+}
+
 }  // namespace
 
 void ClearWordTable(const WordIndex& index, WordList& list) {
@@ -50,7 +80,10 @@ void CountWord(WordIndex index, WordList& list, const StoredText& text) {
         ++CountAt(list.counts, entry);
         return;
     }
-    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) ListAt(index, list, text, position, 1);
+    if (list.size < static_cast<std::size_t>(WORD_TABLE_CAPACITY)) {
+        ListAt(index, list, text, position, 1);
+        if (list.size == static_cast<std::size_t>(WORD_TABLE_CAPACITY)) PlaceByCounts(index, list);
+    }
 }
 
 void CountListedWord(WordIndex index, const ListedText* texts, Count* counts, const StoredText& text) {
