@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
+#include "platform/aligned_memory.h"
 #include "platform/file_reading.h"
 #include "platform/thread_start.h"
 #include "scan/finish_scan.h"
@@ -305,10 +307,14 @@ bool Split(const PositionalFile& file, std::uint64_t begin, std::uint64_t end, u
 // as many, each unmap stopping the other processors to flush their
 // translations. Fewer threads when that much cannot be had; sets *made to
 // how many (0: none, and the result is null).
+static_assert(std::is_trivially_destructible<WorkerBlock>::value, "the blocks are released without destructors");
+
 WorkerBlock* NewWorkerBlocks(unsigned count, unsigned* made) {
     for (unsigned blocks = count; blocks > 0; blocks /= 2) {
-        WorkerBlock* const block = new (std::nothrow) WorkerBlock[blocks];
-        if (block != nullptr) {
+        void* const memory = AllocateAligned(blocks * sizeof(WorkerBlock), alignof(WorkerBlock));
+        if (memory != nullptr) {
+            WorkerBlock* const block = static_cast<WorkerBlock*>(memory);
+            for (unsigned built = 0; built < blocks; ++built) new (block + built) WorkerBlock;
             *made = blocks;
             return block;
         }
@@ -483,7 +489,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
         read = workspace.list.size == WORD_TABLE_CAPACITY ? CountInChunks(scan, counted, end, jobs, made, workspace)
                                                           : CountInTwoPasses(scan, counted, end, jobs, made, workspace);
     }
-    delete[] blocks;
+    ReleaseAligned(blocks);
     *readFailed = !read;
 
     // After a read error the record holds no more than the reads that

@@ -1,0 +1,33 @@
+# Fails if BINARY needs the shared C++ runtime (libstdc++, libgcc_s) that it
+# is built to carry itself, if objdump shows it needing no library at all (not
+# a dynamic binary's headers), or, with -DNO_EXCEPTIONS=ON, if it holds the
+# runtime's exception support (whose buffer would be allocated at every load
+# of the library and never freed). Run with -DOBJDUMP=... -DBINARY=...
+execute_process(COMMAND ${OBJDUMP} -p ${BINARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${BINARY}")
+endif()
+string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+if(NOT needed)
+    message(FATAL_ERROR "objdump lists no NEEDED entry of ${BINARY}")
+endif()
+foreach(entry IN LISTS needed)
+    if(entry MATCHES "libstdc\\+\\+|libgcc_s")
+        message(FATAL_ERROR "${BINARY} needs the shared C++ runtime: ${entry}")
+    endif()
+endforeach()
+if(NO_EXCEPTIONS)
+    execute_process(COMMAND ${OBJDUMP} -t ${BINARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objdump -t failed on ${BINARY}")
+    endif()
+    if(NOT symbols MATCHES "TextFileCheck")
+        message(FATAL_ERROR "objdump -t shows no symbol TextFileCheck in ${BINARY}: no symbol table to check")
+    endif()
+    foreach(name __cxa_allocate_exception __gxx_personality_v0 __cxa_throw)
+        if(symbols MATCHES "[ \t]${name}\n")
+            message(FATAL_ERROR "${BINARY} holds the C++ runtime's exception support (${name})")
+        endif()
+    endforeach()
+endif()
+message(STATUS "${BINARY}: ${needed}")
