@@ -9,12 +9,13 @@
 # The library takes nothing of the runtime but the shortest-form conversion
 # of doubles (std::to_chars): it allocates from the C heap
 # (platform/aligned_memory.h) and throws nothing, so none of the runtime's
-# exception support comes in, and no state of its own (the buffer for
-# exceptions that the runtime keeps for the whole process would otherwise be
-# allocated at every load and never freed). tests/no_shared_cxx_runtime.cmake
-# checks both. The program takes what its threads and strings need; it
-# exports the runtime's release hook, __gnu_cxx::__freeres, which memory
-# checkers such as valgrind call at exit to free that buffer.
+# exception support comes in, nor its state (the buffer for exceptions that
+# the runtime keeps for the whole process would be allocated at every load of
+# the library and never freed). tests/no_shared_cxx_runtime.cmake checks
+# both. The program takes what its threads and strings need, on 64-bit
+# targets only (below), and exports the runtime's release hook,
+# __gnu_cxx::__freeres, which memory checkers such as valgrind call at exit
+# to free that buffer.
 #
 # Not with sanitizers, whose runtimes stand in for the allocation functions of
 # the shared runtime, and not for Windows, whose toolchain file links
@@ -33,9 +34,14 @@ function(textfilecheck_static_cxx_runtime target)
     if(NOT TEXTFILECHECK_LINKS_STATIC_CXX_RUNTIME)
         return()
     endif()
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
+        # On 32-bit targets the runtime's own file calls (std::random_device's
+        # open) are the 32-bit offset forms, which the program must not import.
+        if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+            return()
+        endif()
         target_link_options(${target} PRIVATE LINKER:--export-dynamic-symbol=_ZN9__gnu_cxx9__freeresEv)
     endif()
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
 endfunction()
