@@ -69,8 +69,41 @@ const std::vector<CutCase>& CutCases() {
         {"an other byte inside a longer word", "abcdefghij/klmnopqrst uv\n"},
         {"other bytes at the window's edge", std::string(55, 'm') + "# n " + std::string(56, 'k') + "/ j\n"},
         {"words past the stored length", "abcdefghijklmnopqrstuvwxyz0123 x ABCDEFGHIJKLMNOPQRSTU y\n"},
+        // Dense words over more than two batches, so that at some offset
+        // runs cross every edge a batch lists its positions by: its 256-byte
+        // windows and its last group.
+        {"dense words across batches", Repeated(Repeated("ab c def gh ", 6) + "ij\n", 50)},
+        // A stretch of separators longer than a window, so that a batch's
+        // first windows hold no start, then words.
+        {"separators longer than a window", "ab cd\n" + Repeated(std::string(70, ' ') + "\n", 5) + "ef gh ij\n"},
+        // Runs of the long length exactly and one below it, each at a
+        // line's start so that no piece start cuts it, among short words.
+        {"runs at the long length", Repeated("a bc def\n", 3) + std::string(56, 'L') + " g\n" + std::string(55, 'K') +
+                                        " hi\n" + Repeated("jk lm\n", 3)},
+        // Words that cross into a batch's first group, each followed by
+        // separators nearly as long as a window, at gaps that move them
+        // across the batch edges: a batch's first window then holds an end
+        // and no start, and its second a start before that end's offset.
+        {"a word into a batch without starts",
+         [] {
+             std::string text;
+             for (int gap = 0; gap < 96; ++gap)
+                 text += std::string(30, 'w') + Repeated(std::string(56 + gap % 8, ' ') + "\n", 4);
+             return text;
+         }()},
+        // A long run first in a batch's lists, with short words in the
+        // windows behind it.
+        {"a long run then windows of words", std::string(60, 'z') + "\n" + Repeated("no pq r\n", 60)},
     };
     return cases;
+}
+
+// Distinct words of two to four letters that fill the word table, so that
+// every word behind them is counted in batches.
+std::string TableFillingWords() {
+    std::string bytes;
+    for (int word = 0; word < 1000; ++word) bytes += "f" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
+    return bytes;
 }
 
 // The case once, so that its words are listed, and distinct words up to a
@@ -78,18 +111,25 @@ const std::vector<CutCase>& CutCases() {
 // go up: the case at every offset into a group, shifted by a line of
 // spaces, and words of the table at the end.
 std::string PastAFullTable(const std::string& text) {
-    std::string bytes = text;
-    for (int word = 0; word < 1000; ++word) bytes += "f" + std::to_string(word) + (word % 9 == 0 ? "\n" : " ");
+    std::string bytes = text + TableFillingWords();
     for (std::size_t shift = 0; shift < 64; ++shift)
         bytes += (shift == 0 ? "" : std::string(shift - 1, ' ') + "\n") + text + text;
     return bytes + "f7 f999 ab\n";
 }
 
-class BatchCut : public ::testing::TestWithParam<const Scanner*> {};
+// The case behind a full table only, at every offset into a group: its
+// words' lengths other than two to four letters, and so the longest and
+// shortest word, are then seen by the batches alone.
+std::string OnlyPastAFullTable(const std::string& text) {
+    std::string bytes = TableFillingWords();
+    for (std::size_t shift = 0; shift < 64; ++shift)
+        bytes += (shift == 0 ? "" : std::string(shift - 1, ' ') + "\n") + text;
+    return bytes;
+}
 
-TEST_P(BatchCut, MatchesTheReferenceAtEveryOffset) {
-    for (const CutCase& row : CutCases()) {
-        const std::string bytes = PastAFullTable(row.text);
+class BatchCut : public ::testing::TestWithParam<const Scanner*> {
+protected:
+    void ExpectTheReference(const std::string& bytes, const char* name) const {
         const auto reference = testing::ScanBytesByReference(bytes);
         ScanSettings settings = testing::TestScanSettings();
         settings.scanner = GetParam();
@@ -98,8 +138,16 @@ TEST_P(BatchCut, MatchesTheReferenceAtEveryOffset) {
         std::string differences;
         for (const std::string& difference : testing::DifferencesFromReference(*scanned, *reference))
             differences += "\n  " + difference;
-        EXPECT_TRUE(differences.empty()) << GetParam()->name << " on " << row.name << ":" << differences;
+        EXPECT_TRUE(differences.empty()) << GetParam()->name << " on " << name << ":" << differences;
     }
+};
+
+TEST_P(BatchCut, MatchesTheReferenceAtEveryOffset) {
+    for (const CutCase& row : CutCases()) ExpectTheReference(PastAFullTable(row.text), row.name);
+}
+
+TEST_P(BatchCut, MeasuresTheWordsOnlyTheBatchesSee) {
+    for (const CutCase& row : CutCases()) ExpectTheReference(OnlyPastAFullTable(row.text), row.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, BatchCut, ::testing::ValuesIn(testing::RunnableScannerList()),

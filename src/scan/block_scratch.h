@@ -24,7 +24,7 @@ constexpr std::size_t SEEN_LENGTHS = 64;
 // between two word bytes (a line longer than a piece: one-letter words a
 // space apart put 40 runs into 79 bytes). A batched word takes 32 bytes, so
 // that the AVX2 block scan writes its text with one 32-byte store.
-constexpr std::size_t BATCH_GROUPS = 8;
+constexpr std::size_t BATCH_GROUPS = 16;
 constexpr std::size_t GROUP_RUN_STARTS = GROUP_BYTES / 2 + 1;  // the most runs that start in a group
 constexpr std::size_t WORD_BATCH_SIZE = BATCH_GROUPS * GROUP_RUN_STARTS;
 struct alignas(32) BatchedWord {
@@ -34,10 +34,11 @@ struct alignas(32) BatchedWord {
     std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
 };
 // The AVX-512 block scan lists a batch's run starts and ends from their
-// masks, 32 at a time: the ends of the batch's groups and of the two behind
-// them, where its last runs may end, and room for one more list of 32.
-constexpr std::size_t BATCH_START_ROOM = WORD_BATCH_SIZE + 32;
-constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * GROUP_RUN_STARTS + 32;
+// masks as bytes, 64 at a time: the ends of the batch's groups and of the
+// two behind them, where its last runs may end, and room for one more list
+// of 64; and the runs' lengths, 64 at a time.
+constexpr std::size_t BATCH_START_ROOM = WORD_BATCH_SIZE + 64;
+constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * GROUP_RUN_STARTS + 64;
 // The most word runs a block holds: two runs of one piece have a byte
 // between them, so a piece of n bytes holds at most (n + 1) / 2, and only
 // a piece without a newline, one cut at MAX_PIECE_LENGTH bytes or the last,
@@ -47,8 +48,9 @@ constexpr std::size_t BLOCK_RUN_STARTS = (BLOCK_CAPACITY + BLOCK_CAPACITY / MAX_
 struct WordBatch {
     BatchedWord words[WORD_BATCH_SIZE];
     std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
-    std::uint16_t runStarts[BATCH_START_ROOM];
-    std::uint16_t runEnds[BATCH_END_ROOM];
+    std::uint8_t runStarts[BATCH_START_ROOM];
+    std::uint8_t runEnds[BATCH_END_ROOM];
+    std::uint8_t runLengths[BATCH_START_ROOM];
 };
 
 struct BlockScratch {
