@@ -20,7 +20,9 @@
 // looked up together, so that the look-ups overlap. The per-class counters
 // (letters, vowels, marks...) come from a histogram of every examined byte
 // (byte_histogram.h), summed once at the end, so that the per-byte work is
-// one increment, or one per two bytes in a long text.
+// one increment, or one per two bytes in a long text, or, where the record
+// counts the most common ranges of values in vector registers, one
+// increment for the few bytes outside them (block_histogram.h).
 #ifndef TEXTFILECHECK_SCAN_BLOCK_SCAN_BODY_H
 #define TEXTFILECHECK_SCAN_BLOCK_SCAN_BODY_H
 
@@ -29,6 +31,7 @@
 #include <cstring>
 
 #include "scan/block_classifier.h"
+#include "scan/block_histogram.h"
 #include "scan/block_scratch.h"
 #include "scan/byte_histogram.h"
 #include "scan/piece_lines.h"
@@ -42,8 +45,9 @@ namespace textfilecheck {
 
 // One block: returns the end of its last whole piece, or, for FirstWords,
 // 0 once the list is full. The histogram goes into pairs unless that is
-// null. TEXTS is how the batches handle their texts.
-template <class TEXTS>
+// null. TEXTS is how the batches handle their texts, COUNT_BYTES how the
+// histogram is counted.
+template <class TEXTS, BlockHistogram COUNT_BYTES = CountBlockBytes>
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink, BytePairCounts* pairs) {
@@ -82,14 +86,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
                                         CountingSink(sink));
         }
     }
-    // A block with a NUL has taken its unexamined bytes out of table 0, so
-    // it counts into the tables whatever the scan asks.
-    if (pairs != nullptr && !nul) {
-        CountBytePairs(bytes, complete, *pairs, counts.bytes);
-    } else {
-        CountBytesIntoTables(bytes, complete, scratch.byteCounts);
-        TakeByteTables(scratch.byteCounts, counts.bytes);
-    }
+    COUNT_BYTES(bytes, complete, nul, scratch, counts, pairs);
     return complete;
 }
 

@@ -79,6 +79,11 @@ struct BlockScratch {
     // than 8. They are added to ScanCounts::bytes at the block's end.
     ByteTables byteCounts;
     WordBatch batch;
+    // The ranges of byte values that the next block counts in registers,
+    // where the record does (block_histogram.h), and the other bytes of a
+    // step of that count, packed together.
+    ByteRanges byteRanges;
+    unsigned char rangeRest[RANGE_REST_BYTES];
 };
 
 }  // namespace textfilecheck

@@ -1,5 +1,6 @@
 #include "scan/byte_histogram.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace textfilecheck {
@@ -18,12 +19,46 @@ void CountBytesIntoTables(const unsigned char* bytes, std::size_t length, ByteTa
     for (; position < length; ++position) ++tables[0][bytes[position]];
 }
 
-void TakeByteTables(ByteTables& tables, ByteTotals& totals) {
-    for (std::size_t value = 0; value < BYTE_VALUES; ++value) {
-        const std::uint32_t block = tables[0][value] + tables[1][value] + tables[2][value] + tables[3][value];
-        totals[value] += block;
+void TakeByteTables(ByteTables& tables, ByteTotals& totals, RangeCounts& held) {
+    for (std::size_t range = 0; range < BYTE_RANGES; ++range) {
+        std::uint32_t inRange = 0;
+        for (std::size_t value = range * RANGE_VALUES; value < (range + 1) * RANGE_VALUES; ++value) {
+            const std::uint32_t block = tables[0][value] + tables[1][value] + tables[2][value] + tables[3][value];
+            totals[value] += block;
+            inRange += block;
+        }
+        held[range] += inRange;
     }
     std::memset(tables, 0, sizeof tables);
+}
+
+void TakeByteTables(ByteTables& tables, ByteTotals& totals) {
+    RangeCounts unused = {};
+    TakeByteTables(tables, totals, unused);
+}
+
+void ResetByteRanges(ByteRanges& ranges) { ranges = ByteRanges{}; }
+
+void ChooseByteRanges(const RangeCounts& held, std::size_t length, bool pairs, ByteRanges& ranges) {
+    // The largest first, so that the most bytes are counted in registers
+    // where more ranges than MOST_COUNTED_RANGES reach the share.
+    const Count least = std::max<Count>(1, static_cast<Count>(length / RANGE_SHARE_DIVISOR));
+    bool chosen[BYTE_RANGES] = {};
+    Count inRanges = 0;
+    ranges.count = 0;
+    while (ranges.count < MOST_COUNTED_RANGES) {
+        std::size_t largest = BYTE_RANGES;
+        for (std::size_t range = 0; range < BYTE_RANGES; ++range)
+            if (!chosen[range] && held[range] >= least && (largest == BYTE_RANGES || held[range] > held[largest]))
+                largest = range;
+        if (largest == BYTE_RANGES) break;
+        chosen[largest] = true;
+        ranges.firsts[ranges.count++] = static_cast<std::uint8_t>(largest * RANGE_VALUES);
+        inRanges += held[largest];
+    }
+    if (pairs && RANGES_OVER_PAIRS_DENOMINATOR * inRanges < RANGES_OVER_PAIRS_NUMERATOR * static_cast<Count>(length))
+        ranges.count = 0;
+    ranges.pairBlocksLeft = ranges.count == 0 && pairs ? BLOCKS_BY_PAIRS_BETWEEN_CHOICES : 0;
 }
 
 void ClearBytePairs(BytePairCounts& table) {

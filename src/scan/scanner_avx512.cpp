@@ -220,12 +220,17 @@ struct TextsFromRunLists : TextsAsVectors {
 TEXTFILECHECK_AVX512 std::size_t ScanBlockAvx512(const unsigned char* bytes, std::size_t length, bool last,
                                                  BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                  const WordSink& sink, BytePairCounts* pairs) {
-    return ScanBlockBody<TextsFromRunLists>(bytes, length, last, classify, scratch, counts, sink, pairs);
+    return ScanBlockBody<TextsFromRunLists, CountBlockBytesAvx512>(bytes, length, last, classify, scratch, counts, sink,
+                                                                   pairs);
 }
 
 bool ProcessorRunsAvx512() {
     return ProcessorRunsAvx2() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512vbmi2") != 0;
+           __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512vbmi2") != 0 &&
+           // The histogram by ranges (byte_histogram_avx512.cpp), on every
+           // processor that has the others.
+           __builtin_cpu_supports("avx512vbmi") != 0 && __builtin_cpu_supports("avx512bitalg") != 0 &&
+           __builtin_cpu_supports("gfni") != 0;
 }
 
 }  // namespace textfilecheck
