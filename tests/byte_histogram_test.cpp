@@ -146,12 +146,11 @@ ByteRanges RangesFrom(std::initializer_list<unsigned> firsts) {
 
 // The histogram of text by ranges, and each range's count beside it.
 std::vector<Count> ByRanges(const std::string& text, const ByteRanges& ranges, RangeCounts& held) {
-    const auto rest = std::make_unique<unsigned char[]>(RANGE_REST_BYTES);
     ByteTables tables = {};
     ByteTotals totals = {};
     for (std::size_t range = 0; range < BYTE_RANGES; ++range) held[range] = 0;
-    CountByteRangesAvx512(reinterpret_cast<const unsigned char*>(text.data()), text.size(), ranges, rest.get(), tables,
-                          totals, held);
+    CountByteRangesAvx512(reinterpret_cast<const unsigned char*>(text.data()), text.size(), ranges, tables, totals,
+                          held);
     TakeByteTables(tables, totals, held);
     return std::vector<Count>(totals, totals + BYTE_VALUES);
 }

@@ -42,10 +42,9 @@ void CountBlockBytesAvx512(const unsigned char* bytes, std::size_t length, bool 
 
 // Counts the length bytes from bytes on: those of the ranges of ranges
 // (at least one) into totals, and into held by range; the others into
-// tables, packed together in rest (RANGE_REST_BYTES) on their way. The
-// tables are not taken.
-void CountByteRangesAvx512(const unsigned char* bytes, std::size_t length, const ByteRanges& ranges,
-                           unsigned char* rest, ByteTables& tables, ByteTotals& totals, RangeCounts& held);
+// tables, which are not taken.
+void CountByteRangesAvx512(const unsigned char* bytes, std::size_t length, const ByteRanges& ranges, ByteTables& tables,
+                           ByteTotals& totals, RangeCounts& held);
 #endif
 
 }  // namespace textfilecheck

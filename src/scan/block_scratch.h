@@ -78,12 +78,11 @@ struct BlockScratch {
     // tables take 4 KiB of the nearest cache beside the word index rather
     // than 8. They are added to ScanCounts::bytes at the block's end.
     ByteTables byteCounts;
-    WordBatch batch;
     // The ranges of byte values that the next block counts in registers,
-    // where the record does (block_histogram.h), and the other bytes of a
-    // step of that count, packed together.
+    // where the record does (block_histogram.h); 8 bytes, in the room that
+    // the batch's alignment leaves.
     ByteRanges byteRanges;
-    unsigned char rangeRest[RANGE_REST_BYTES];
+    WordBatch batch;
 };
 
 }  // namespace textfilecheck

@@ -83,9 +83,6 @@ constexpr std::size_t MOST_COUNTED_RANGES = 6;
 // in a 64-bit lane grows by at most 8 per 64 bytes, and is taken out of its
 // 8-bit lane before it could pass 255.
 constexpr std::size_t RANGE_STEP_BYTES = 31 * 64;
-// The room for the packed bytes of a step that are in no range, and 64
-// bytes behind them.
-constexpr std::size_t RANGE_REST_BYTES = RANGE_STEP_BYTES + 64;
 
 // Where a block could count by pairs instead, its ranges are counted only
 // if they hold at least this share of its bytes: then the vector work and

@@ -7,7 +7,8 @@
 // added up in 8-bit lanes over a step of RANGE_STEP_BYTES. A step's counts
 // are then transposed as a matrix of 8 by 8 bytes (vpermb) and summed by
 // value (vpsadbw) into the 64-bit counts. The bytes of no range are packed
-// together (vpcompressb) and counted by single bytes once a step.
+// together (vpcompressb) on the stack and counted by single bytes once
+// REST_ROOM of them are there, and at the end.
 #include "scan/block_histogram.h"
 
 #if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
@@ -25,7 +26,19 @@ namespace {
 
 static_assert(RANGE_STEP_BYTES % GROUP_BYTES == 0 && RANGE_STEP_BYTES / GROUP_BYTES * RANGE_VALUES <= 255,
               "a step's counts fit in 8 bits");
-static_assert(RANGE_REST_BYTES >= RANGE_STEP_BYTES + GROUP_BYTES, "a step's packed bytes and the zeros behind them");
+// The packed bytes are counted once more than this many are waiting: in
+// English text, two or three times a block.
+constexpr std::size_t REST_ROOM = 1024;
+
+// Counts the restLength packed bytes at rest, which has 64 bytes of room
+// behind them. They are followed by zeros and counted sixteen at a time,
+// the zeros taken back out of table 0 (the tables are summed in 32 bits).
+TEXTFILECHECK_AVX512_HISTOGRAM void CountRest(unsigned char* rest, std::size_t restLength, ByteTables& tables) {
+    _mm512_storeu_si512(rest + restLength, _mm512_setzero_si512());
+    const std::size_t counted = (restLength + 15) / 16 * 16;
+    CountBytesIntoTables(rest, counted, tables);
+    tables[0][0] -= static_cast<std::uint32_t>(counted - restLength);
+}
 
 // The counts of a block's ranges as they go: each range's count of each
 // value in the 8-bit lanes of a step, and, from the steps before, in
@@ -65,8 +78,8 @@ TEXTFILECHECK_AVX512_HISTOGRAM inline __attribute__((always_inline)) void CountG
 
 template <unsigned RANGES>
 TEXTFILECHECK_AVX512_HISTOGRAM void CountRanges(const unsigned char* bytes, std::size_t length,
-                                                const std::uint8_t* firsts, unsigned char* rest, ByteTables& tables,
-                                                ByteTotals& totals, RangeCounts& held) {
+                                                const std::uint8_t* firsts, ByteTables& tables, ByteTotals& totals,
+                                                RangeCounts& held) {
     // Byte 8 i + k of the transposed counts is byte 8 k + i of the counts,
     // so that 64-bit lane i sums the counts of value i.
     alignas(64) std::uint8_t transpose[GROUP_BYTES];
@@ -78,16 +91,28 @@ TEXTFILECHECK_AVX512_HISTOGRAM void CountRanges(const unsigned char* bytes, std:
         sums.first[range] = _mm512_set1_epi8(static_cast<char>(firsts[range]));
         sums.block[range] = _mm512_setzero_si512();
     }
+    // A group's 64 bytes are written at the packed length, at most
+    // REST_ROOM, and CountRest writes 64 more behind at most 64 more.
+    alignas(64) unsigned char rest[REST_ROOM + 2 * GROUP_BYTES];
+    std::size_t restLength = 0;
     for (std::size_t step = 0; step < length; step += RANGE_STEP_BYTES) {
         const std::size_t end = length - step < RANGE_STEP_BYTES ? length : step + RANGE_STEP_BYTES;
         for (unsigned range = 0; range < RANGES; ++range) sums.step[range] = _mm512_setzero_si512();
-        std::size_t restLength = 0;
         std::size_t position = step;
-        for (; end - position >= GROUP_BYTES; position += GROUP_BYTES)
+        for (; end - position >= GROUP_BYTES; position += GROUP_BYTES) {
+            if (restLength > REST_ROOM) {
+                CountRest(rest, restLength, tables);
+                restLength = 0;
+            }
             CountGroup(_mm512_loadu_si512(bytes + position), ~__mmask64{0}, sums, rest, &restLength);
+        }
         // The block's last group may be short: its bytes behind the end
         // are neither read nor counted.
         if (position < end) {
+            if (restLength > REST_ROOM) {
+                CountRest(rest, restLength, tables);
+                restLength = 0;
+            }
             const __mmask64 valid = LowBits(end - position);
             CountGroup(_mm512_maskz_loadu_epi8(valid, bytes + position), valid, sums, rest, &restLength);
         }
@@ -97,14 +122,8 @@ TEXTFILECHECK_AVX512_HISTOGRAM void CountRanges(const unsigned char* bytes, std:
             const __m512i byValues = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, byValue, sums.step[range]);
             sums.block[range] = _mm512_add_epi64(sums.block[range], _mm512_sad_epu8(byValues, _mm512_setzero_si512()));
         }
-        // The packed bytes are followed by zeros and counted sixteen at a
-        // time, the zeros behind them taken back out of table 0 (the
-        // tables are summed in 32 bits).
-        _mm512_storeu_si512(rest + restLength, _mm512_setzero_si512());
-        const std::size_t counted = (restLength + 15) / 16 * 16;
-        CountBytesIntoTables(rest, counted, tables);
-        tables[0][0] -= static_cast<std::uint32_t>(counted - restLength);
     }
+    CountRest(rest, restLength, tables);
     for (unsigned range = 0; range < RANGES; ++range) {
         Count* const into = totals + firsts[range];
         _mm512_storeu_si512(into, _mm512_add_epi64(_mm512_loadu_si512(into), sums.block[range]));
@@ -117,16 +136,16 @@ TEXTFILECHECK_AVX512_HISTOGRAM void CountRanges(const unsigned char* bytes, std:
 }  // namespace
 
 TEXTFILECHECK_AVX512_HISTOGRAM void CountByteRangesAvx512(const unsigned char* bytes, std::size_t length,
-                                                          const ByteRanges& ranges, unsigned char* rest,
-                                                          ByteTables& tables, ByteTotals& totals, RangeCounts& held) {
+                                                          const ByteRanges& ranges, ByteTables& tables,
+                                                          ByteTotals& totals, RangeCounts& held) {
     static_assert(MOST_COUNTED_RANGES == 6, "one case for each number of ranges");
     switch (ranges.count) {
-    case 1: CountRanges<1>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
-    case 2: CountRanges<2>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
-    case 3: CountRanges<3>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
-    case 4: CountRanges<4>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
-    case 5: CountRanges<5>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
-    default: CountRanges<6>(bytes, length, ranges.firsts, rest, tables, totals, held); break;
+    case 1: CountRanges<1>(bytes, length, ranges.firsts, tables, totals, held); break;
+    case 2: CountRanges<2>(bytes, length, ranges.firsts, tables, totals, held); break;
+    case 3: CountRanges<3>(bytes, length, ranges.firsts, tables, totals, held); break;
+    case 4: CountRanges<4>(bytes, length, ranges.firsts, tables, totals, held); break;
+    case 5: CountRanges<5>(bytes, length, ranges.firsts, tables, totals, held); break;
+    default: CountRanges<6>(bytes, length, ranges.firsts, tables, totals, held); break;
     }
 }
 
@@ -139,8 +158,7 @@ void CountBlockBytesAvx512(const unsigned char* bytes, std::size_t length, bool 
         return;
     }
     RangeCounts held = {};
-    if (!nul && ranges.count > 0)
-        CountByteRangesAvx512(bytes, length, ranges, scratch.rangeRest, scratch.byteCounts, counts.bytes, held);
+    if (!nul && ranges.count > 0) CountByteRangesAvx512(bytes, length, ranges, scratch.byteCounts, counts.bytes, held);
     else CountBytesIntoTables(bytes, length, scratch.byteCounts);
     TakeByteTables(scratch.byteCounts, counts.bytes, held);
     ChooseByteRanges(held, length, pairs != nullptr, ranges);
