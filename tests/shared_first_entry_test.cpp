@@ -29,7 +29,7 @@ using Family = std::vector<std::string>;
 std::size_t FirstEntryOf(const std::string& word) {
     char stored[STORED_TEXT_SIZE] = {};
     std::copy_n(word.begin(), std::min(word.size(), static_cast<std::size_t>(MAX_WORD_LENGTH)), stored);
-    return FirstProbe(LoadStoredText(stored), WORD_INDEX_BITS);
+    return FirstProbe(LoadStoredText(stored), FIRST_KEY, WORD_INDEX_BITS);
 }
 
 // A word of letters for number: its digits in base 26, after prefix.

@@ -118,51 +118,60 @@ StoredText Stored(const std::string& word) {
     return LoadStoredText(stored);
 }
 
-// Two words whose texts lead to the same first entry of the index.
+// Two words whose texts lead to the same first entry of an index with the
+// first key.
 std::pair<std::string, std::string> WordsOfOneFirstEntry() {
     std::vector<std::string> byEntry(WORD_INDEX_SIZE);
     for (unsigned number = 0;; ++number) {
         const std::string word = "w" + std::to_string(number);
-        std::string& first = byEntry[FirstProbe(Stored(word), WORD_INDEX_BITS)];
+        std::string& first = byEntry[FirstProbe(Stored(word), FIRST_KEY, WORD_INDEX_BITS)];
         if (!first.empty()) return {first, word};
         first = word;
     }
 }
 
+// Lists distinct filler words, counted once each, until the table is full.
+void FillUp(TableUnderTest& table) {
+    for (int i = 0; table.list->size < static_cast<std::size_t>(WORD_TABLE_CAPACITY); ++i)
+        Add(table, ("k" + std::to_string(i)).c_str());
+}
+
+// The index as the counting loops see it once the list is full.
+WordIndex CountingIndex(const TableUnderTest& table) {
+    return WordIndex{table.index.entries, table.index.bits, table.list->key};
+}
+
 // Once the table is full, the word counted most so far holds the first entry
 // it shares with a word met before it, so that the counting loops settle it
 // there; the word met first is still found by the search past that entry,
-// and a third word of the entry that never entered the table stays out.
+// and a third word of the entry that the full table drops stays out. The
+// three share the sum of their first two 8-byte words, and with it their
+// first entry under every key.
 TEST(AddWord, FullTableGivesTheWordsCountedMostTheirFirstEntries) {
-    const auto [rare, frequent] = WordsOfOneFirstEntry();
+    const std::string rare = "abcdefghijklmnop";
+    const std::string frequent = "ijklmnopabcdefgh";
+    const std::string dropped = "abcdefghijklmnopq";
     auto table = FreshTable();
     Add(table, rare.c_str());
     for (int n = 0; n < 5; ++n) Add(table, frequent.c_str());
-    for (int i = 0; table.list->size < static_cast<std::size_t>(WORD_TABLE_CAPACITY); ++i)
-        Add(table, ("k" + std::to_string(i)).c_str());
-    const std::size_t entry = FirstProbe(Stored(rare), WORD_INDEX_BITS);
-    ASSERT_EQ(entry, FirstProbe(Stored(frequent), WORD_INDEX_BITS));
+    FillUp(table);
+    const WordIndex index = CountingIndex(table);
+    const std::size_t entry = FirstProbe(Stored(rare), index.key, index.bits);
+    ASSERT_EQ(entry, FirstProbe(Stored(frequent), index.key, index.bits));
+    ASSERT_EQ(entry, FirstProbe(Stored(dropped), index.key, index.bits));
 
     WordList& list = *table.list;
-    EXPECT_FALSE(CountListedWordAt(table.index, entry, list.texts, list.counts, Stored(frequent)))
+    EXPECT_FALSE(CountListedWordAt(index, entry, list.texts, list.counts, Stored(frequent)))
         << "the frequent word is settled at its first entry";
-    EXPECT_TRUE(CountListedWordAt(table.index, entry, list.texts, list.counts, Stored(rare)))
+    EXPECT_TRUE(CountListedWordAt(index, entry, list.texts, list.counts, Stored(rare)))
         << "the rare word needs the search past it";
-    CountListedWord(table.index, list.texts, list.counts, Stored(rare));
+    EXPECT_TRUE(CountListedWordAt(index, entry, list.texts, list.counts, Stored(dropped)))
+        << "so does a word of the same entry that is not listed";
+    CountListedWord(index, list.texts, list.counts, Stored(rare));
+    CountListedWord(index, list.texts, list.counts, Stored(dropped));
     Add(table, rare.c_str());
     Add(table, frequent.c_str());
-    // A word of the same first entry that the full table drops, found by
-    // trying more words after the ones that filled it.
-    bool dropped = false;
-    for (unsigned number = 0; !dropped && number < 1000000; ++number) {
-        const std::string word = "x" + std::to_string(number);
-        if (FirstProbe(Stored(word), WORD_INDEX_BITS) != entry) continue;
-        Add(table, word.c_str());
-        CountListedWord(table.index, list.texts, list.counts, Stored(word));
-        EXPECT_EQ(FindListedWord(table.index, list, Stored(word)), 0u) << word;
-        dropped = true;
-    }
-    EXPECT_TRUE(dropped);
+    Add(table, dropped.c_str());
 
     EXPECT_EQ(table->uniqueWords, WORD_TABLE_CAPACITY);
     EXPECT_EQ(table->words[0].text, rare);
@@ -170,8 +179,47 @@ TEST(AddWord, FullTableGivesTheWordsCountedMostTheirFirstEntries) {
     EXPECT_EQ(table->words[1].text, frequent);
     EXPECT_EQ(table->words[1].count, 7);
     for (int i = 2; i < WORD_TABLE_CAPACITY; ++i) ASSERT_EQ(table->words[i].count, 1) << table->words[i].text;
-    EXPECT_EQ(FindListedWord(table.index, list, Stored(rare)), 1u);
-    EXPECT_EQ(FindListedWord(table.index, list, Stored(frequent)), 2u);
+    EXPECT_EQ(FindListedWord(index, list, Stored(rare)), 1u);
+    EXPECT_EQ(FindListedWord(index, list, Stored(frequent)), 2u);
+    EXPECT_EQ(FindListedWord(index, list, Stored(dropped)), 0u);
+}
+
+// Two frequent words of one first entry under the first key: once the table
+// is full, the index takes a key under which both are settled at their first
+// entries, and every word still counts through it, also in the table's own
+// functions that are given the index with the first key.
+TEST(AddWord, FullTableTakesAKeyThatSeparatesFrequentWords) {
+    const auto [one, other] = WordsOfOneFirstEntry();
+    auto table = FreshTable();
+    for (int n = 0; n < 50; ++n) {
+        Add(table, one.c_str());
+        Add(table, other.c_str());
+    }
+    FillUp(table);
+    const WordIndex index = CountingIndex(table);
+    EXPECT_NE(index.key, FIRST_KEY);
+    WordList& list = *table.list;
+    for (const std::string& word : {one, other}) {
+        EXPECT_FALSE(CountListedWordAt(index, FirstProbe(Stored(word), index.key, index.bits), list.texts, list.counts,
+                                       Stored(word)))
+            << word << " is settled at its first entry";
+        Add(table, word.c_str());
+    }
+    for (int i = 0; i < WORD_TABLE_CAPACITY - 2; ++i) {
+        const std::string filler = "k" + std::to_string(i);
+        const std::size_t position = FirstProbe(Stored(filler), index.key, index.bits);
+        if (CountListedWordAt(index, position, list.texts, list.counts, Stored(filler)))
+            CountListedWord(index, list.texts, list.counts, Stored(filler));
+    }
+    Add(table, "brandnew");
+
+    EXPECT_EQ(table->uniqueWords, WORD_TABLE_CAPACITY);
+    EXPECT_EQ(table->words[0].text, one);
+    EXPECT_EQ(table->words[0].count, 52);
+    EXPECT_EQ(table->words[1].text, other);
+    EXPECT_EQ(table->words[1].count, 52);
+    for (int i = 2; i < WORD_TABLE_CAPACITY; ++i) ASSERT_EQ(table->words[i].count, 2) << table->words[i].text;
+    EXPECT_EQ(FindListedWord(table.index, list, Stored("brandnew")), 0u);
 }
 
 // The table as a plain linear search over the used slots: the reference

@@ -485,6 +485,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
     ResetCounts(workspace.counts);
     std::uint64_t counted = begin;
     bool read = CountTableStart(scan, workspace, begin, end, &counted);
+    scan.table.key = workspace.list.key;  // the key the index took if the list filled up
     if (read && counted < end) {
         read = workspace.list.size == WORD_TABLE_CAPACITY ? CountInChunks(scan, counted, end, jobs, made, workspace)
                                                           : CountInTwoPasses(scan, counted, end, jobs, made, workspace);

@@ -97,7 +97,7 @@ namespace {
 __attribute__((target("avx2,popcnt,bmi,bmi2"), always_inline)) inline void CountBatchedWordAvx2(
     const BatchedWord& word, WordIndex index, const ListedText* texts, Count* counts, __m256i flagBytes,
     const WordSink& sink) {
-    const unsigned entry = index.entries[FirstProbe(word.first, word.second, WORD_INDEX_BITS)];
+    const unsigned entry = index.entries[FirstProbe(word.first, word.second, index.key, WORD_INDEX_BITS)];
     const __m256i difference =
         _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(&word)),
                          _mm256_load_si256(reinterpret_cast<const __m256i*>(&TextAt(texts, entry))));

@@ -146,7 +146,7 @@ TEXTFILECHECK_INLINE void CountBatch(const BatchedWord* begin, const BatchedWord
     Count* const wordCounts = sink.counts;
     for (const BatchedWord* word = begin; word != end; ++word) {
         const StoredText text{word->first, word->second, word->last};
-        if (CountListedWordAt(index, FirstProbe(text, WORD_INDEX_BITS), texts, wordCounts, text))
+        if (CountListedWordAt(index, FirstProbe(text, index.key, WORD_INDEX_BITS), texts, wordCounts, text))
             CountBatchedWordPastFirstEntry(*word, sink);
     }
 }

@@ -21,9 +21,11 @@ struct WordSink {
     const ListedText* texts;  // Count: the fixed list's texts
 };
 
-// The sink that counts through a filled list once it is full.
+// The sink that counts through a filled list once it is full, with the
+// key that the list's index took then.
 inline WordSink CountingSink(const WordSink& filling) {
-    return WordSink{WordMode::Count, filling.index, filling.list, filling.list->counts, filling.list->texts};
+    const WordIndex index{filling.index.entries, filling.index.bits, filling.list->key};
+    return WordSink{WordMode::Count, index, filling.list, filling.list->counts, filling.list->texts};
 }
 
 }  // namespace textfilecheck

@@ -48,9 +48,17 @@ constexpr std::size_t WORD_INDEX_SIZE = std::size_t{1} << WORD_INDEX_BITS;
 // a free entry, else the word's slot in the list times ENTRY_PER_SLOT. The
 // index (64 KiB) and the list's texts (32 KiB, in first-seen order, so the
 // frequent words sit together) stay in the nearest caches.
+//
+// The entries are found by multiplicative hashing with key (FirstProbe). A
+// list starts with FIRST_KEY; when it fills up, the index is built anew with
+// the key that moves the fewest occurrences past their first entries (see
+// CountWord), which the list keeps, so that whatever counts through the
+// full list hashes with the list's key (CountingSink).
+constexpr std::uint64_t FIRST_KEY = 0x9E3779B97F4A7C15u;
 struct WordIndex {
     std::uint16_t* entries;
-    int bits;  // size is 1 << bits
+    int bits;                       // size is 1 << bits
+    std::uint64_t key = FIRST_KEY;  // the list's key
 };
 
 // An entry is its slot times 4, so that the address of the slot's text (32
@@ -110,6 +118,7 @@ struct WordList {
     ListedText texts[WORD_TABLE_CAPACITY + 1];
     Count counts[WORD_TABLE_CAPACITY + 1];
     std::size_t size;
+    std::uint64_t key;  // the key of the index's entries: FIRST_KEY until the list is full
 };
 
 // Empties index and list.
@@ -121,16 +130,17 @@ void ClearWordTable(const WordIndex& index, WordList& list);
 // bits of the product depend on every bit of the two words. Words that
 // differ only past their sixteenth character (rare, as few words are that
 // long) share a first entry and are told apart by the search past it.
-TEXTFILECHECK_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, int bits) {
+// Key is odd, so that the product keeps every bit of the sum.
+TEXTFILECHECK_INLINE std::size_t FirstProbe(std::uint64_t first, std::uint64_t second, std::uint64_t key, int bits) {
     // The plain sum: the counting loop adds the second word to the first
     // straight from memory. Texts whose two halves trade places (sixteen
-    // characters or more) share a first entry.
-    const std::uint64_t hash = (first + second) * 0x9E3779B97F4A7C15u;
+    // characters or more) share a first entry under every key.
+    const std::uint64_t hash = (first + second) * key;
     return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
-TEXTFILECHECK_INLINE std::size_t FirstProbe(const StoredText& text, int bits) {
-    return FirstProbe(text.first, text.second, bits);
+TEXTFILECHECK_INLINE std::size_t FirstProbe(const StoredText& text, std::uint64_t key, int bits) {
+    return FirstProbe(text.first, text.second, key, bits);
 }
 
 // Counts one occurrence of a word while the list may still grow: a listed
@@ -154,7 +164,10 @@ void CountListedWord(WordIndex index, const ListedText* texts, Count* counts, co
 // While the list may grow, a word the first entry does not hold goes the
 // slow way: it may be new.
 TEXTFILECHECK_INLINE bool CountWordAtFirstEntry(WordIndex index, WordList& list, const StoredText& text) {
-    const unsigned entry = index.entries[FirstProbe(text, index.bits)];
+    // The sink's key, which is the list's while the list grows; once the
+    // list is full, a word found here is still counted right, and any other
+    // goes the whole way, which hashes with the list's key.
+    const unsigned entry = index.entries[FirstProbe(text, index.key, index.bits)];
     const bool same = SameText(TextAt(list.texts, entry), text);
     CountAt(list.counts, entry) += static_cast<Count>(same);
     return !same;
