@@ -24,7 +24,7 @@ constexpr std::size_t SEEN_LENGTHS = 64;
 // between two word bytes (a line longer than a piece: one-letter words a
 // space apart put 40 runs into 79 bytes). A batched word takes 32 bytes, so
 // that the AVX2 block scan writes its text with one 32-byte store.
-constexpr std::size_t BATCH_GROUPS = 16;
+constexpr std::size_t BATCH_GROUPS = 32;
 constexpr std::size_t GROUP_RUN_STARTS = GROUP_BYTES / 2 + 1;  // the most runs that start in a group
 constexpr std::size_t WORD_BATCH_SIZE = BATCH_GROUPS * GROUP_RUN_STARTS;
 struct alignas(32) BatchedWord {
