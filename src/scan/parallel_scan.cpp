@@ -141,19 +141,21 @@ void CountThroughTable(SegmentJob& job, const Segment& stretch) {
         ClearBytePairs(*job.pairs);
         job.pairsCounted = true;
     }
-    const PairCounting pairs =
-        job.pairs == nullptr ? SINGLE_BYTES_ONLY : PairCounting{job.pairs, 0, MOST_PAIRS_BEFORE_FOLD, true};
+    const PairCounting pairs = job.pairs == nullptr ? PairCounting{nullptr, 0, 0, true}
+                                                    : PairCounting{job.pairs, 0, MOST_PAIRS_BEFORE_FOLD, true};
     ScanBlocks(block.reader, block.scratch, block.counts,
                WordSink{WordMode::Count, scan.table, nullptr, block.list.counts, scan.tableTexts}, pairs,
                *scan.scanner);
 }
 
-// A job's counts through the fixed table start empty, and its pair table is
-// cleared when its first stretch is counted (a thread that takes no chunk
+// A job's counts through the fixed table start empty, with no choice of
+// byte ranges, and its pair table is cleared when its first stretch is
+// counted (a thread that takes no chunk
 // never touches it); once its last stretch is counted, the pairs go into
 // its counts.
 void StartTableCounts(SegmentJob& job) {
     ResetCounts(job.block->counts);
+    ResetByteRanges(job.block->scratch.byteRanges);
     std::memset(job.block->list.counts, 0, sizeof job.block->list.counts);
     job.pairsCounted = false;
 }

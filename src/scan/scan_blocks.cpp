@@ -13,7 +13,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
     std::memset(scratch.seenLengths, 0, sizeof scratch.seenLengths);
     std::memset(scratch.seenLineLengths, 0, sizeof scratch.seenLineLengths);
     std::memset(scratch.byteCounts, 0, sizeof scratch.byteCounts);
-    ResetByteRanges(scratch.byteRanges);
+    if (!pairCounting.carried) ResetByteRanges(scratch.byteRanges);
     WordSink current = sink;
     BytePairCounts* pairs = nullptr;  // set once the blocks count by pairs
     std::uint64_t scanned = 0;        // the bytes of the blocks before

@@ -31,9 +31,12 @@ struct PairCounting {
     BytePairCounts* table;
     std::uint64_t from;
     std::uint64_t beforeFold;
-    // Whether the table runs on over several scans: the caller clears it
-    // before the first and folds it into the same counts after the last,
-    // so that a thread that scans many chunks clears and folds it once.
+    // Whether the histogram's state runs on over several scans: the caller
+    // clears the table (if any) and resets the choice of byte ranges
+    // (byte_histogram.h) before the first, and folds the table into the
+    // same counts after the last, so that a thread that scans many chunks
+    // clears and folds the table once and keeps its choice of ranges from
+    // one chunk to the next.
     bool carried = false;
 };
 constexpr PairCounting SINGLE_BYTES_ONLY{nullptr, 0, 0};
