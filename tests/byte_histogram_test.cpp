@@ -68,20 +68,51 @@ TEST(ByteHistogram, FoldingKeepsCountsPastThirtyTwoBits) {
     // their row's sum and the counts of their bytes need more than 32 bits.
     const auto table = std::make_unique<BytePairCounts>();
     ClearBytePairs(*table);
+    ByteTotals totals = {};
+    CountBytePairs(nullptr, 0, *table, totals);  // the table counts from here
     constexpr unsigned A = 'a';
     constexpr unsigned B = 'b';
     constexpr unsigned C = 'c';
     table->pairs[A | B << 8] = UINT32_MAX;
     table->pairs[C | B << 8] = UINT32_MAX;
-    ByteTotals totals = {};
     totals[A] = 1;
     FoldBytePairs(*table, totals);
     EXPECT_EQ(totals[A], Count{UINT32_MAX} + 1);
     EXPECT_EQ(totals[B], 2 * Count{UINT32_MAX});
     EXPECT_EQ(totals[C], Count{UINT32_MAX});
     // The fold clears the table for the pairs that follow.
-    EXPECT_EQ(table->pairs[A | B << 8], 0u);
     EXPECT_EQ(table->sinceFold, 0u);
+    const unsigned char ab[] = {'a', 'b'};
+    ByteTotals after = {};
+    CountBytePairs(ab, sizeof ab, *table, after);
+    FoldBytePairs(*table, after);
+    std::vector<Count> expected(BYTE_VALUES, 0);
+    expected[A] = 1;
+    expected[B] = 1;
+    EXPECT_EQ(std::vector<Count>(after, after + BYTE_VALUES), expected);
+}
+
+// A table is cleared without writing its 256 KiB, so it may be fresh memory
+// holding anything: what it held never reaches the counts, folded before or
+// after it has counted.
+TEST(ByteHistogram, ClearedTableIgnoresWhatItsMemoryHeld) {
+    const auto table = std::make_unique<BytePairCounts>();
+    std::memset(table->pairs, 0xab, sizeof table->pairs);
+    ClearBytePairs(*table);
+    ByteTotals totals = {};
+    FoldBytePairs(*table, totals);
+    EXPECT_EQ(std::vector<Count>(totals, totals + BYTE_VALUES), std::vector<Count>(BYTE_VALUES, 0));
+    const std::string text = "The jury said it did find that many of Georgia's laws are outmoded.\n";
+    CountBytePairs(reinterpret_cast<const unsigned char*>(text.data()), text.size(), *table, totals);
+    FoldBytePairs(*table, totals);
+    EXPECT_EQ(std::vector<Count>(totals, totals + BYTE_VALUES), BySingleBytes(text));
+    // Cleared again over the counts, and counted again from nothing.
+    std::memset(table->pairs, 0xab, sizeof table->pairs);
+    ClearBytePairs(*table);
+    ByteTotals again = {};
+    CountBytePairs(reinterpret_cast<const unsigned char*>(text.data()), text.size(), *table, again);
+    FoldBytePairs(*table, again);
+    EXPECT_EQ(std::vector<Count>(again, again + BYTE_VALUES), BySingleBytes(text));
 }
 
 // held holds count in each range of firsts and nothing elsewhere.

@@ -62,11 +62,15 @@ void ChooseByteRanges(const RangeCounts& held, std::size_t length, bool pairs, B
 }
 
 void ClearBytePairs(BytePairCounts& table) {
-    std::memset(table.pairs, 0, sizeof table.pairs);
     table.sinceFold = 0;
+    table.counting = false;
 }
 
 void CountBytePairs(const unsigned char* bytes, std::size_t length, BytePairCounts& table, ByteTotals& totals) {
+    if (!table.counting) {
+        std::memset(table.pairs, 0, sizeof table.pairs);
+        table.counting = true;
+    }
     // Thirty-two bytes a round, so that the loop's own instructions are few
     // against the sixteen increments.
     std::size_t position = 0;
@@ -86,6 +90,7 @@ void CountBytePairs(const unsigned char* bytes, std::size_t length, BytePairCoun
 }
 
 void FoldBytePairs(BytePairCounts& table, ByteTotals& totals) {
+    if (!table.counting) return;  // nothing counted since it was cleared
     // Row high holds the pairs whose value has high as its upper byte; each
     // count of the row goes to its lower byte, and their sum to high.
     for (std::size_t high = 0; high < BYTE_VALUES; ++high) {

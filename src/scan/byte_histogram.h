@@ -53,15 +53,20 @@ constexpr std::size_t BYTE_PAIRS = std::size_t{1} << 16;
 // Counts by pairs of bytes, each pair's two bytes read as one 16-bit value.
 // Folding adds a pair's count to both of its bytes, whichever order they
 // have in the value, so the machine's byte order does not matter.
+// A cleared table is zeroed only when it first counts: a scan that never
+// counts by pairs (the AVX-512 record on most texts) neither writes its 256
+// KiB nor folds them, and a thread's table costs no memory then.
 struct BytePairCounts {
-    std::uint32_t pairs[BYTE_PAIRS];
-    std::uint64_t sinceFold;  // pairs counted since the table was last cleared
+    std::uint32_t pairs[BYTE_PAIRS];  // zero where unused, once counting
+    std::uint64_t sinceFold;          // pairs counted since the table was last cleared
+    bool counting;                    // pairs holds counts; else its bytes are any
 };
 
 // The most pairs a table may have counted before a block of at most
 // blockPairs pairs is counted into it, so that no count passes 32 bits.
 constexpr std::uint64_t PairsBeforeFold(std::uint64_t blockPairs) { return UINT32_MAX - blockPairs; }
 
+// Empties the table, whatever its bytes held (it may be fresh memory).
 void ClearBytePairs(BytePairCounts& table);
 
 // Adds the length bytes from bytes on to table by pairs, and an odd last
