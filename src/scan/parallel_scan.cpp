@@ -91,6 +91,8 @@ struct SegmentScan {
     ChunkPool pool;
 };
 
+// A job of one thread, kept on the heap with the others (the calling
+// thread's stack holds none of them), with the thread that runs it.
 struct SegmentJob {
     SegmentScan* scan;
     unsigned number;  // the job's, from 0
@@ -100,6 +102,8 @@ struct SegmentJob {
     bool pairsCounted;      // pairs has been cleared and counted into
     bool whole;             // the first pass read the segment to its end
     bool failed;
+    StartedThread thread;           // while a thread of its own runs it
+    void (*work)(SegmentJob& job);  // what that thread runs
 };
 
 void BeforeStretch(const SegmentScan& scan, ScanPass pass, std::uint64_t number) {
@@ -255,15 +259,9 @@ void CountWithTable(SegmentJob& job) {
     job.failed = job.block->reader.failed;
 }
 
-struct JobThread {
-    StartedThread thread;
-    void (*work)(SegmentJob&);
-    SegmentJob* job;
-};
-
 void RunJobThread(void* argument) {
-    const JobThread& run = *static_cast<const JobThread*>(argument);
-    run.work(*run.job);
+    SegmentJob& job = *static_cast<SegmentJob*>(argument);
+    job.work(job);
 }
 
 // Runs work on every job, the first on this thread and each other one on a
@@ -272,17 +270,17 @@ void RunJobThread(void* argument) {
 // Every thread is joined before this returns.
 void RunJobs(SegmentJob* const* jobs, unsigned count, void (*work)(SegmentJob&), ThreadStartFaults* faults) {
     if (count == 0) return;
-    JobThread threads[MAX_THREADS];
-    bool started[MAX_THREADS] = {};
+    std::uint32_t started = 0;  // bit k: job k's thread started
+    static_assert(MAX_THREADS <= 32, "a bit for each job");
     for (unsigned job = 1; job < count; ++job) {
-        threads[job].work = work;
-        threads[job].job = jobs[job];
-        started[job] = StartThreadOnStack(threads[job].thread, RunJobThread, &threads[job], jobs[job]->block->stack,
-                                          sizeof jobs[job]->block->stack, faults);
+        SegmentJob& run = *jobs[job];
+        run.work = work;
+        if (StartThreadOnStack(run.thread, RunJobThread, &run, run.block->stack, sizeof run.block->stack, faults))
+            started |= std::uint32_t{1} << job;
     }
     work(*jobs[0]);
     for (unsigned job = 1; job < count; ++job) {
-        if (started[job]) JoinThread(threads[job].thread);
+        if ((started >> job & 1) != 0) JoinThread(jobs[job]->thread);
         else work(*jobs[job]);
     }
 }
@@ -309,7 +307,8 @@ bool Split(const PositionalFile& file, std::uint64_t begin, std::uint64_t end, u
 // as many, each unmap stopping the other processors to flush their
 // translations. Fewer threads when that much cannot be had; sets *made to
 // how many (0: none, and the result is null).
-static_assert(std::is_trivially_destructible<WorkerBlock>::value, "the blocks are released without destructors");
+static_assert(std::is_trivially_destructible<WorkerBlock>::value && std::is_trivially_destructible<SegmentJob>::value,
+              "the blocks and the jobs are released without destructors");
 
 WorkerBlock* NewWorkerBlocks(unsigned count, unsigned* made) {
     for (unsigned blocks = count; blocks > 0; blocks /= 2) {
@@ -470,18 +469,24 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
     unsigned made = 0;
     WorkerBlock* const blocks = NewWorkerBlocks(count, &made);
     if (blocks == nullptr) return false;
-    SegmentJob jobs[MAX_THREADS];
+    SegmentJob* const jobs = static_cast<SegmentJob*>(AllocateAligned(made * sizeof(SegmentJob), alignof(SegmentJob)));
+    if (jobs == nullptr) {
+        ReleaseAligned(blocks);
+        return false;
+    }
     for (unsigned job = 0; job < made; ++job)
-        jobs[job] = SegmentJob{&scan,
-                               job,
-                               Segment{0, 0},
-                               &blocks[job],
-                               job == 0               ? &workspace.pairs
-                               : job < PAIRED_THREADS ? &blocks[job].pairs
-                                                      : nullptr,
-                               false,
-                               false,
-                               false};
+        new (&jobs[job]) SegmentJob{&scan,
+                                    job,
+                                    Segment{0, 0},
+                                    &blocks[job],
+                                    job == 0               ? &workspace.pairs
+                                    : job < PAIRED_THREADS ? &blocks[job].pairs
+                                                           : nullptr,
+                                    false,
+                                    false,
+                                    false,
+                                    StartedThread{},
+                                    nullptr};
 
     ClearWordTable(scan.table, workspace.list);
     ResetCounts(workspace.counts);
@@ -492,6 +497,7 @@ bool ScanInSegments(std::FILE* input, TextStatistics& stats, ScanWorkspace& work
         read = workspace.list.size == WORD_TABLE_CAPACITY ? CountInChunks(scan, counted, end, jobs, made, workspace)
                                                           : CountInTwoPasses(scan, counted, end, jobs, made, workspace);
     }
+    ReleaseAligned(jobs);
     ReleaseAligned(blocks);
     *readFailed = !read;
 
