@@ -154,9 +154,8 @@ void CountThroughTable(SegmentJob& job, const Segment& stretch) {
 
 // A job's counts through the fixed table start empty, with no choice of
 // byte ranges, and its pair table is cleared when its first stretch is
-// counted (a thread that takes no chunk
-// never touches it); once its last stretch is counted, the pairs go into
-// its counts.
+// counted (a thread that takes no chunk never touches it); once its last
+// stretch is counted, the pairs go into its counts.
 void StartTableCounts(SegmentJob& job) {
     ResetCounts(job.block->counts);
     ResetByteRanges(job.block->scratch.byteRanges);
