@@ -56,17 +56,20 @@ TEST(PieceReader, MatchesFgetsOnShapedInputs) {
         std::string(80, 'a'),
         std::string(500, 'x') + "\n\n",
         std::string("a\0b\nc\0\0\n\0", 10),
-        std::string(READ_BLOCK_SIZE - 3, 'q') + "\nafter the refill\n",
+        std::string(READ_BLOCK_SIZE - 3, 'q') + "\nin the next block\n",
+        std::string(READ_SIZE - 3, 'q') + "\nafter the refill\n",
+        std::string(READ_SIZE + 40, 'q') + "\n",
+        std::string(READ_SIZE - 1, '\n') + std::string(200, 'r'),
     };
     for (const std::string& input : inputs) EXPECT_EQ(PiecesByReader(input), PiecesByFgets(input));
 }
 
-// Random bytes biased towards newlines and NULs, with lengths around the
-// reader's buffer size so that pieces straddle refills.
+// Random bytes biased towards newlines and NULs, with lengths up to a few
+// reads so that pieces straddle the blocks of one read and the refills.
 TEST(PieceReader, MatchesFgetsOnRandomInputs) {
     std::mt19937 random(20261222u);
     for (int round = 0; round < 60; ++round) {
-        const std::size_t size = random() % (3 * READ_BLOCK_SIZE);
+        const std::size_t size = random() % (3 * READ_SIZE);
         const unsigned newlineOdds = 1 + random() % 200;
         std::string input(size, '\0');
         for (char& byte : input) {

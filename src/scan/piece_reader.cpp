@@ -8,8 +8,6 @@ namespace textfilecheck {
 
 namespace {
 
-void PadBlock(PieceReader& reader) { std::memset(reader.buffer + reader.length, ' ', BLOCK_SLACK); }
-
 // Reads up to wanted bytes at offset, short only at the end of the range;
 // a file that ends sooner has shrunk since the scan began.
 std::size_t ReadRange(PieceReader& reader, unsigned char* into, std::size_t wanted) {
@@ -21,6 +19,24 @@ std::size_t ReadRange(PieceReader& reader, unsigned char* into, std::size_t want
     return got;
 }
 
+// Moves the kept bytes right in front of KEPT_ROOM and reads behind them.
+void Refill(PieceReader& reader) {
+    const std::size_t kept = reader.filled - reader.begin;
+    std::memmove(reader.buffer + KEPT_ROOM - kept, reader.buffer + reader.begin, kept);
+    reader.begin = KEPT_ROOM - kept;
+    unsigned char* const into = reader.buffer + KEPT_ROOM;
+    std::size_t got = 0;
+    if (reader.stream != nullptr) {
+        // fread only returns short at the end of the input or on an error.
+        got = std::fread(into, 1, READ_SIZE, reader.stream);
+        if (std::ferror(reader.stream)) reader.failed = true;
+    } else {
+        got = ReadRange(reader, into, READ_SIZE);
+    }
+    reader.filled = KEPT_ROOM + got;
+    if (got < READ_SIZE) reader.drained = true;
+}
+
 }  // namespace
 
 void StartPieceReader(PieceReader& reader, std::FILE* stream) {
@@ -28,9 +44,13 @@ void StartPieceReader(PieceReader& reader, std::FILE* stream) {
     reader.file = PositionalFile{-1};
     reader.offset = 0;
     reader.end = 0;
+    reader.begin = KEPT_ROOM;
     reader.length = 0;
+    reader.filled = KEPT_ROOM;
     reader.drained = false;
     reader.failed = false;
+    reader.last = false;
+    reader.covered = false;
 }
 
 void StartRangeReader(PieceReader& reader, const PositionalFile& file, std::uint64_t begin, std::uint64_t end) {
@@ -41,27 +61,31 @@ void StartRangeReader(PieceReader& reader, const PositionalFile& file, std::uint
 }
 
 std::size_t ReadBlock(PieceReader& reader) {
-    if (!reader.drained) {
-        unsigned char* const into = reader.buffer + reader.length;
-        std::size_t got = 0;
-        if (reader.stream != nullptr) {
-            // fread only returns short at the end of the input or on an error.
-            got = std::fread(into, 1, READ_BLOCK_SIZE, reader.stream);
-            if (std::ferror(reader.stream)) reader.failed = true;
-        } else {
-            got = ReadRange(reader, into, READ_BLOCK_SIZE);
-        }
-        reader.length += got;
-        if (got < READ_BLOCK_SIZE) reader.drained = true;
+    // The kept bytes end where the block before ended and where this
+    // block's new bytes start.
+    std::size_t fresh = reader.begin + reader.length;
+    if (reader.covered) std::memcpy(reader.buffer + fresh, reader.coveredBytes, BLOCK_SLACK);
+    reader.covered = false;
+    if (fresh == reader.filled && !reader.drained) {
+        Refill(reader);
+        fresh = KEPT_ROOM;
     }
-    PadBlock(reader);
+    std::size_t stop = fresh + READ_BLOCK_SIZE;
+    if (stop >= reader.filled) {
+        stop = reader.filled;
+    } else {
+        std::memcpy(reader.coveredBytes, reader.buffer + stop, BLOCK_SLACK);
+        reader.covered = true;
+    }
+    std::memset(reader.buffer + stop, ' ', BLOCK_SLACK);
+    reader.length = stop - reader.begin;
+    reader.last = reader.drained && stop == reader.filled;
     return reader.length;
 }
 
 void KeepTail(PieceReader& reader, std::size_t complete) {
-    const std::size_t kept = reader.length - complete;
-    std::memmove(reader.buffer, reader.buffer + complete, kept);
-    reader.length = kept;
+    reader.begin += complete;
+    reader.length -= complete;
 }
 
 std::size_t CutPieces(const ClassMasks* masks, std::size_t length, bool last, std::uint16_t* ends,

@@ -1,9 +1,9 @@
 // Reads a stream in blocks and cuts each block into the pieces that
 // fgets(buffer, LINE_BUFFER_SIZE, stream) would deliver: up to and including
 // the first newline, at most LINE_BUFFER_SIZE - 1 bytes, NUL bytes included.
-// One read per READ_BLOCK_SIZE bytes replaces one fgets call per piece. A
-// block holds whole pieces; the bytes behind its last piece boundary are
-// kept and start the next block.
+// One read of READ_SIZE bytes, cut into blocks of READ_BLOCK_SIZE bytes each,
+// replaces one fgets call per piece. A block holds whole pieces; the bytes
+// behind its last piece boundary are kept and start the next block.
 #ifndef TEXTFILECHECK_SCAN_PIECE_READER_H
 #define TEXTFILECHECK_SCAN_PIECE_READER_H
 
@@ -19,8 +19,16 @@ namespace textfilecheck {
 constexpr std::size_t LINE_BUFFER_SIZE = 80;  // a piece is at most 79 bytes and a NUL
 constexpr std::size_t MAX_PIECE_LENGTH = LINE_BUFFER_SIZE - 1;
 constexpr std::size_t READ_BLOCK_SIZE = 32 * 1024;
-// A block: the kept bytes of the one before (less than one piece) and one read.
+// A block: the kept bytes of the one before (less than one piece) and the
+// next READ_BLOCK_SIZE bytes read. A block's masks and lists stay in the
+// nearest cache; a read of several blocks costs fewer system calls.
 constexpr std::size_t BLOCK_CAPACITY = MAX_PIECE_LENGTH - 1 + READ_BLOCK_SIZE;
+constexpr std::size_t READ_SIZE = 4 * READ_BLOCK_SIZE;
+// The room in front of each read for the kept bytes, so that every read
+// lands on a cache line's start: the kernel's copy runs a quarter slower
+// into an address that is not.
+constexpr std::size_t KEPT_ROOM = 128;
+static_assert(KEPT_ROOM >= MAX_PIECE_LENGTH - 1 && KEPT_ROOM % 64 == 0, "kept bytes fit before an aligned read");
 constexpr std::size_t BLOCK_GROUPS = (BLOCK_CAPACITY + GROUP_BYTES - 1) / GROUP_BYTES;
 // The bytes behind a block that may be read, though they are no part of it:
 // spaces, up to whole groups for the classifier and beyond for loading a
@@ -33,10 +41,17 @@ struct PieceReader {
     PositionalFile file;  // read by position from offset to end when stream is null
     std::uint64_t offset;
     std::uint64_t end;
-    std::size_t length;  // bytes in buffer
+    std::size_t begin;   // the block's first byte in buffer
+    std::size_t length;  // the block's bytes
+    std::size_t filled;  // the end of the bytes read into buffer
     bool drained;        // the input has reported its end, or an error
     bool failed;         // a read error, or a file that ended before the end of its range
-    unsigned char buffer[BLOCK_CAPACITY + BLOCK_SLACK];
+    bool last;           // the block holds the input's last bytes
+    // The bytes read behind the block that its slack covers with spaces,
+    // put back before the next block.
+    bool covered;
+    unsigned char coveredBytes[BLOCK_SLACK];
+    alignas(64) unsigned char buffer[KEPT_ROOM + READ_SIZE + BLOCK_SLACK];
 };
 
 // Reading a stream from where it stands, with fread.
@@ -47,10 +62,13 @@ void StartPieceReader(PieceReader& reader, std::FILE* stream);
 // read.
 void StartRangeReader(PieceReader& reader, const PositionalFile& file, std::uint64_t begin, std::uint64_t end);
 
-// Reads the next block behind the kept bytes and returns the block's
-// length; 0 at the end of the input. When drained is set these are the
-// input's last bytes. The BLOCK_SLACK bytes behind the block read as spaces.
+// Takes the next block behind the kept bytes, reading when the bytes read
+// are used up, and returns the block's length; 0 at the end of the input.
+// When last is set these are the input's last bytes. The block starts at
+// BlockBytes(reader), and the BLOCK_SLACK bytes behind it read as spaces.
 std::size_t ReadBlock(PieceReader& reader);
+
+inline const unsigned char* BlockBytes(const PieceReader& reader) { return reader.buffer + reader.begin; }
 
 // Keeps the bytes of the block from complete on for the next block.
 void KeepTail(PieceReader& reader, std::size_t complete);

@@ -27,7 +27,7 @@ bool ScanBlocks(PieceReader& reader, BlockScratch& scratch, ScanCounts& counts, 
         }
         if (pairs != nullptr && pairs->sinceFold > beforeFold) FoldBytePairs(*pairs, counts.bytes);
         const std::size_t complete =
-            scan(reader.buffer, length, reader.drained, classify, scratch, counts, current, pairs);
+            scan(BlockBytes(reader), length, reader.last, classify, scratch, counts, current, pairs);
         if (complete == 0) {  // a list that is full
             whole = false;
             break;

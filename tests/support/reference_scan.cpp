@@ -177,12 +177,12 @@ std::vector<std::string> PiecesOfReader(std::FILE* stream) {
     StartPieceReader(*reader, stream);
     std::vector<std::string> pieces;
     while (const std::size_t length = ReadBlock(*reader)) {
-        ClassifyBlockPortable(reader->buffer, (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
+        ClassifyBlockPortable(BlockBytes(*reader), (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());
         std::size_t complete = 0;
-        const std::size_t count = CutPieces(masks.get(), length, reader->drained, ends.get(), &complete);
+        const std::size_t count = CutPieces(masks.get(), length, reader->last, ends.get(), &complete);
         std::size_t start = 0;
         for (std::size_t piece = 0; piece < count; ++piece) {
-            pieces.emplace_back(reinterpret_cast<const char*>(reader->buffer) + start, ends[piece] - start);
+            pieces.emplace_back(reinterpret_cast<const char*>(BlockBytes(*reader)) + start, ends[piece] - start);
             start = ends[piece];
         }
         KeepTail(*reader, complete);
