@@ -12,6 +12,7 @@
 // names it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "scan/block_classifier.h"
+#include "scan/block_scratch.h"
+#include "scan/instruction_sets.h"
+#include "scan/piece_lines.h"
+#include "scan/scan_counts.h"
 #include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 #include "text_statistics.h"
@@ -133,9 +139,49 @@ void FgetsTouchEveryByte(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+// The block scan's pieces and lines alone, block by block over the text
+// as the scan reads it (classified first, which is the same for every
+// way): the AVX-512 record's way where TEXTFILECHECK_SCANNER is avx512,
+// the portable one otherwise.
+void CutPiecesInMemory(benchmark::State& state) {
+    std::string text = BenchmarkText();
+    const std::size_t size = text.size();
+    text.append(textfilecheck::BLOCK_SLACK, ' ');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    auto scratch = std::make_unique<textfilecheck::BlockScratch>();
+    std::memset(scratch.get(), 0, sizeof *scratch);
+    textfilecheck::BlockClassifier classify = textfilecheck::ClassifyBlockPortable;
+    textfilecheck::PieceCutter cut = textfilecheck::CutPiecesCountingLines;
+    const char* label = "portable";
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+    if (std::strcmp(BenchmarkScanner().name, "avx512") == 0) {
+        classify = textfilecheck::ClassifyBlockAvx512;
+        cut = textfilecheck::CutPiecesCountingLinesAvx512;
+        label = "avx512";
+    }
+#endif
+    textfilecheck::ScanCounts counts{};
+    for (auto _ : state) {
+        textfilecheck::ResetCounts(counts);
+        for (std::size_t offset = 0; offset < size;) {
+            const std::size_t length = std::min(textfilecheck::READ_BLOCK_SIZE, size - offset);
+            const std::size_t groups = (length + textfilecheck::GROUP_BYTES - 1) / textfilecheck::GROUP_BYTES;
+            if (classify(bytes + offset, groups, scratch->masks)) throw std::runtime_error("a NUL in the text");
+            std::memset(scratch->masks + groups, 0, 3 * sizeof scratch->masks[0]);
+            const std::size_t complete = cut(*scratch, length, offset + length == size, counts);
+            offset += complete == 0 ? length : complete;
+        }
+        benchmark::DoNotOptimize(counts.lines);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+    state.counters["lines"] = static_cast<double>(counts.lines);
+    state.SetLabel(label);
+}
+
 BENCHMARK(TouchEveryByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(FgetsTouchEveryByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTextInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(CutPiecesInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanPrefixBySinglesOrPairs)
     ->ArgsProduct({{1 << 10, 4 << 10, 16 << 10, 64 << 10, 256 << 10, 512 << 10, 1 << 20, 2 << 20}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);

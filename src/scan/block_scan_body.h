@@ -46,8 +46,9 @@ namespace textfilecheck {
 // One block: returns the end of its last whole piece, or, for FirstWords,
 // 0 once the list is full. The histogram goes into pairs unless that is
 // null. TEXTS is how the batches handle their texts, COUNT_BYTES how the
-// histogram is counted.
-template <class TEXTS, BlockHistogram COUNT_BYTES = CountBlockBytes>
+// histogram is counted, CUT_PIECES how a block without NUL is cut into
+// pieces and its lines counted.
+template <class TEXTS, BlockHistogram COUNT_BYTES = CountBlockBytes, PieceCutter CUT_PIECES = CutPiecesCountingLines>
 TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::size_t length, bool last,
                                                BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                const WordSink& sink, BytePairCounts* pairs) {
@@ -57,7 +58,7 @@ TEXTFILECHECK_INLINE std::size_t ScanBlockBody(const unsigned char* bytes, std::
 
     std::size_t complete = 0;
     if (!nul) {
-        complete = CutPiecesCountingLines(scratch, length, last, counts);
+        complete = CUT_PIECES(scratch, length, last, counts);
     } else {
         // The pieces come from the masks as read, and the lines from the
         // masks with the bytes behind each NUL taken out.

@@ -65,7 +65,9 @@ struct BlockScratch {
     std::uint64_t startBits[BLOCK_GROUPS + 3];       // one bit at each plain word run's first byte
     std::uint64_t mixedStartBits[BLOCK_GROUPS + 3];  // one bit at each mixed run's first byte, if mixedRuns
     bool mixedRuns;                                  // whether the block's word runs hold "other" bytes
-    std::uint16_t pieceEnds[BLOCK_CAPACITY];
+    // The piece ends of a block with a NUL; the AVX-512 record lists a
+    // block's newlines and their lines' cuts here, 32 at a time.
+    std::uint16_t pieceEnds[BLOCK_CAPACITY + 2 * GROUP_BYTES];
     std::uint16_t wordStarts[BLOCK_RUN_STARTS + 2 * GROUP_BYTES];  // the start bits listed, while filling
     // A 1 at each length below SEEN_LENGTHS that a word of the loop had:
     // one store per word, turned into the longest and shortest at its end.

@@ -9,6 +9,7 @@
 
 #include "scan/bit_helpers.h"
 #include "scan/block_scratch.h"
+#include "scan/instruction_sets.h"
 #include "scan/scan_counts.h"
 
 static_assert(textfilecheck::SHORTEST_LINE_START == static_cast<textfilecheck::Count>(textfilecheck::LINE_BUFFER_SIZE),
@@ -186,6 +187,16 @@ TEXTFILECHECK_INLINE std::size_t CutPiecesCountingLines(BlockScratch& scratch, s
     TakeSeenLineLengths(scratch, counts);
     return start;
 }
+
+// How a block without NUL is cut into pieces and its lines counted: the
+// block scan takes it as a template argument.
+using PieceCutter = std::size_t (*)(BlockScratch& scratch, std::size_t length, bool last, ScanCounts& counts);
+
+#if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
+// CutPiecesCountingLines with the lines taken 32 at a time, with no branch
+// per line (piece_lines_avx512.cpp). Call it only where ProcessorRunsAvx512().
+std::size_t CutPiecesCountingLinesAvx512(BlockScratch& scratch, std::size_t length, bool last, ScanCounts& counts);
+#endif
 
 }  // namespace textfilecheck
 

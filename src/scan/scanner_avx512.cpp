@@ -220,8 +220,8 @@ struct TextsFromRunLists : TextsAsVectors {
 TEXTFILECHECK_AVX512 std::size_t ScanBlockAvx512(const unsigned char* bytes, std::size_t length, bool last,
                                                  BlockClassifier classify, BlockScratch& scratch, ScanCounts& counts,
                                                  const WordSink& sink, BytePairCounts* pairs) {
-    return ScanBlockBody<TextsFromRunLists, CountBlockBytesAvx512>(bytes, length, last, classify, scratch, counts, sink,
-                                                                   pairs);
+    return ScanBlockBody<TextsFromRunLists, CountBlockBytesAvx512, CutPiecesCountingLinesAvx512>(
+        bytes, length, last, classify, scratch, counts, sink, pairs);
 }
 
 bool ProcessorRunsAvx512() {
