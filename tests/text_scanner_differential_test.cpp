@@ -213,6 +213,17 @@ const char* const LINE_SHAPES[][2] = {
     {"a NUL first", "@ x\n"},
     {"a NUL behind 79 bytes", "*85@*5\n"},
     {"a NUL at the end, last", "*10@"},
+    {"a carriage return before the newline", "x\r\n"},
+    {"78 letters and a carriage return", "*78\r\n"},
+    {"a carriage return alone", "\r\n"},
+    {"lines of 1, 100, 300 and 20 letters", "x\n*100\n*300\n*20\n"},
+    {"lines of 157, 237 and 236 letters", "*157\n*237\n*236\n"},
+    {"158 spaces and a letter: two empty pieces", "_158x\n"},
+    {"237 spaces: three empty pieces and a blank line", "_237\n"},
+    {"79 letters and 79 spaces", "*79_79\n"},
+    {"a letter every 79 bytes", "x_78x_78x_78x\n"},
+    {"800 letters: ten cuts", "*800\n"},
+    {"blank lines, then a letter", "\n\n\n\n\n\nx\n"},
 };
 
 // A shape written out: "*N" is N letters, "_N" N spaces, "@" a NUL.
@@ -240,6 +251,51 @@ TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAtEveryOffset) {
                 SCOPED_TRACE(std::string(shape[0]) + ", shifted by " + std::to_string(shift) + ", " + scanner->name);
                 ExpectSameScan(before + lines + lines, scanner);
             }
+        }
+    }
+}
+
+// Lines are taken 32 at a time by some records, and the newlines of a group
+// of 64 bytes four at a time: a long or measured line first, last or beyond
+// the 32nd in its step, and groups of many lines, short and blank, each
+// after 0 to 70 short lines.
+TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAfterManyLines) {
+    const std::string many[] = {
+        LineShape("*200\n*80\nx\n"),
+        LineShape("_90x\n*79\n"),
+        std::string(40, '\n') + LineShape("x\nyy\nz\n*5\n\n*3\n"),
+        std::string(5, '\n') + "ab\n\n\n" + std::string(30, '\n') + "c\n",
+    };
+    for (const std::string& lines : many) {
+        for (std::size_t before = 0; before <= 70; ++before) {
+            std::string text;
+            for (std::size_t line = 0; line < before; ++line) text += line % 3 == 0 ? "\n" : "ab\n";
+            text += lines + lines + "end\n";
+            for (const Scanner* scanner : testing::RunnableScannerList()) {
+                SCOPED_TRACE(std::to_string(before) + " lines before, " + scanner->name);
+                ExpectSameScan(text, scanner);
+            }
+        }
+    }
+}
+
+// Once the longest and the shortest measured line are as long and as
+// short as lines can be measured, a record may stop measuring: the first
+// block here reaches only one of the two, and a later one the other.
+TEST(ScanTextDifferential, MatchesPlainModelOnTheLongestAndShortestLineInALaterBlock) {
+    const std::pair<const char*, const char*> halves[] = {
+        {"*78\nab\n", "x\n"},
+        {"*78\nab\n", "_78x\n"},
+        {"x\n*77\n", "*78\n"},
+        {"x\n*77\n", "*157\n"},
+    };
+    for (const auto& half : halves) {
+        std::string text;
+        while (text.size() < 3 * READ_BLOCK_SIZE) text += LineShape(half.first);
+        text += LineShape(half.second) + "end\n";
+        for (const Scanner* scanner : testing::RunnableScannerList()) {
+            SCOPED_TRACE(std::string(half.first) + " then " + half.second + ", " + scanner->name);
+            ExpectSameScan(text, scanner);
         }
     }
 }
