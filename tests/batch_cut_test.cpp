@@ -39,6 +39,40 @@ std::string OneLetterWordsPastAPiece() {
     return line;
 }
 
+// A word of length bytes of letters in both cases and digits, which
+// differs from the other words of its length in its last byte.
+std::string MixedCaseWord(std::size_t length, std::size_t variant) {
+    static const char ALPHABET[] = "QuIcK9bRoWn0FoXjUmPs";
+    std::string word;
+    for (std::size_t byte = 0; byte + 1 < length; ++byte) word += ALPHABET[(byte + variant) % 20];
+    return word + (length == 0 ? "" : std::string(1, "AbCdEf"[variant % 6]));
+}
+
+// The lengths around the stored length and the group's and the piece's:
+// one word of each a line, and all of them on one line, a space apart.
+std::string WordsAroundTheStoredLength() {
+    const std::size_t lengths[] = {1, 16, 19, 20, 31, 32, 79};
+    std::string lines;
+    std::string line;
+    for (std::size_t length : lengths) {
+        lines += MixedCaseWord(length, length) + "\n";
+        if (length < 79) line += MixedCaseWord(length, length + 1) + " ";
+    }
+    return lines + line + "\n";
+}
+
+// Words of every length from 1 to 33 in both cases, over more than two
+// batches: as the case moves by a byte, each 256-byte window and each batch
+// takes a count of words that is odd at some offsets and even at others,
+// and words cross every window's and batch's edge.
+std::string EveryLengthAcrossBatches() {
+    std::string text;
+    for (std::size_t round = 0; round < 9; ++round)
+        for (std::size_t length = 1; length <= 33; ++length)
+            text += MixedCaseWord(length, round) + (length % 11 == 0 ? "\n" : " ");
+    return text;
+}
+
 const std::vector<CutCase>& CutCases() {
     static const std::vector<CutCase> cases = {
         {"dense short words", "ab cd e fgh ij k lmnop qr st uv wx yz 12 345 6 78 90 Ab CD\n"},
@@ -69,6 +103,8 @@ const std::vector<CutCase>& CutCases() {
         {"an other byte inside a longer word", "abcdefghij/klmnopqrst uv\n"},
         {"other bytes at the window's edge", std::string(55, 'm') + "# n " + std::string(56, 'k') + "/ j\n"},
         {"words past the stored length", "abcdefghijklmnopqrstuvwxyz0123 x ABCDEFGHIJKLMNOPQRSTU y\n"},
+        {"words around the stored length", WordsAroundTheStoredLength()},
+        {"words of every length across batches", EveryLengthAcrossBatches()},
         // Dense words over more than two batches, so that at some offset
         // runs cross every edge a batch lists its positions by: its 256-byte
         // windows and its last group.

@@ -34,9 +34,12 @@ struct alignas(32) BatchedWord {
     std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
 };
 // The AVX-512 block scan lists a batch's run starts and ends from their
-// masks as bytes, 64 at a time: the ends of the batch's groups and of the
-// two behind them, where its last runs may end, and room for one more list
-// of 64; and the runs' lengths, 64 at a time.
+// masks as bytes, 64 at a time, each start with its group's high byte
+// beside it: the ends of the batch's groups and of the two behind them,
+// where its last runs may end, and room for one more list of 64; and from
+// them the starts' 16-bit positions and the runs' keep masks, 64 at a
+// time. It cuts two words at a time, the last pair of an odd count into
+// the one word of room behind the batch.
 constexpr std::size_t BATCH_START_ROOM = WORD_BATCH_SIZE + 64;
 constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * GROUP_RUN_STARTS + 64;
 // The most word runs a block holds: two runs of one piece have a byte
@@ -46,11 +49,13 @@ constexpr std::size_t BATCH_END_ROOM = WORD_BATCH_SIZE + 2 * GROUP_RUN_STARTS + 
 constexpr std::size_t BLOCK_RUN_STARTS = (BLOCK_CAPACITY + BLOCK_CAPACITY / MAX_PIECE_LENGTH + 1) / 2 + 1;
 
 struct WordBatch {
-    BatchedWord words[WORD_BATCH_SIZE];
+    alignas(64) BatchedWord words[WORD_BATCH_SIZE + 1];
     std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
-    std::uint8_t runStarts[BATCH_START_ROOM];
+    std::uint8_t runStartBytes[BATCH_START_ROOM];
+    std::uint8_t runStartHighBytes[BATCH_START_ROOM];
+    alignas(64) std::uint16_t runStarts[BATCH_START_ROOM];
     std::uint8_t runEnds[BATCH_END_ROOM];
-    std::uint8_t runLengths[BATCH_START_ROOM];
+    alignas(64) std::uint32_t runKeeps[BATCH_START_ROOM];
 };
 
 struct BlockScratch {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "scan/batch_vectors.h"
 #include "scan/block_scan_body.h"
@@ -23,7 +24,7 @@
 #include "scan/nibble_classes.h"
 #include "scan/word_runs.h"
 
-#define TEXTFILECHECK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
+#define TEXTFILECHECK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
 
 namespace textfilecheck {
 
@@ -66,15 +67,14 @@ TEXTFILECHECK_AVX512 bool ClassifyBlockAvx512(const unsigned char* bytes, std::s
 
 namespace {
 
-// A batch's positions are listed as bytes, one vpcompressb per group: the
-// position less the batch's first byte, modulo 256. A start's position is
-// then its byte plus the first byte of its window of WINDOW_GROUPS groups,
-// and a run's length, below 256, the difference of its end's byte and its
-// start's byte modulo 256.
-constexpr std::size_t WINDOW_GROUPS = 256 / GROUP_BYTES;
-constexpr std::size_t BATCH_WINDOWS = (BATCH_GROUPS + WINDOW_GROUPS - 1) / WINDOW_GROUPS;
+// A batch's run starts and ends are listed as bytes, one vpcompressb a
+// group: the position less the batch's first byte, modulo 256, so that a
+// run's length, below 256, is the difference of its end's byte and its
+// start's byte modulo 256. Beside each start, the same store of a group
+// writes the high byte of its group's position: the two make the start's
+// 16-bit position in the batch.
 static_assert(MAX_PIECE_LENGTH < 256, "a run's length is the difference of two bytes");
-static_assert(LONG_RUN * 4 < 256, "four times a plain length fits in a byte");
+static_assert(BATCH_GROUPS * GROUP_BYTES <= 0x10000, "a start's position in its batch fits in 16 bits");
 
 // The positions of the set bits of mask, each plus base modulo 256, written
 // to list from *count on as bytes; *count grows by their number. Writes 64
@@ -89,6 +89,30 @@ TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListBytePosition
     const __m512i positions = _mm512_add_epi8(lanes, _mm512_set1_epi8(static_cast<char>(base)));
     _mm512_storeu_si512(list + *count, _mm512_maskz_compress_epi8(mask, positions));
     *count += PopCount(mask);
+}
+
+// The indices of vpermt2b that make 32 16-bit values of bytes from..from +
+// 31 of its first operand, each with the same byte of the second above it.
+TEXTFILECHECK_AVX512 inline __m512i InterleavedBytes(char from) {
+    alignas(64) char indices[64];
+    for (char pair = 0; pair < 32; ++pair) {
+        indices[2 * pair] = static_cast<char>(from + pair);
+        indices[2 * pair + 1] = static_cast<char>(64 + from + pair);
+    }
+    return _mm512_load_si512(indices);
+}
+
+// The keep masks of the runs of lengths' QUARTER-th 16 bytes (each a length
+// at most 32): its low length bits of 32, and 0 for the runs past listed,
+// written to keeps from 16 * QUARTER on.
+template <int QUARTER>
+TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void StoreKeepMasks(__m512i lengths, std::uint64_t listed,
+                                                                               std::uint32_t* keeps) {
+    const __m512i widened = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, lengths, QUARTER));
+    const auto lanes = static_cast<__mmask16>(listed >> (16 * QUARTER));
+    const __m512i keep =
+        _mm512_maskz_srlv_epi32(lanes, _mm512_set1_epi32(-1), _mm512_sub_epi32(_mm512_set1_epi32(32), widened));
+    _mm512_storeu_si512(keeps + 16 * QUARTER, keep);
 }
 
 // The greatest byte of longest and the least byte of shortest, as one
@@ -112,13 +136,13 @@ TEXTFILECHECK_AVX512 inline void GreatestAndLeast(__m512i longest, __m512i short
 }
 
 // TextsAsVectors with the plain batches cut from lists: a batch's run
-// starts and run ends are listed from their masks with vpcompressb, and
-// the i-th end is the end of the i-th run, so that the runs' lengths come
-// 64 at a time from one subtraction of the two lists. The same vectors
-// tell whether any run is long and give the batch's longest and shortest
-// plain words, so that the loop over the words, in a batch without a long
-// run, loads a start and a length and cuts, with no test and no store but
-// the word's.
+// starts and run ends are listed from their masks, and the i-th end is the
+// end of the i-th run, so that the runs' lengths come 64 at a time from one
+// subtraction. The same vectors tell whether any run is long, give the
+// batch's longest and shortest plain words and each run's mask of the
+// bytes its stored text keeps, so that the loop over the words, in a batch
+// without a long run, cuts two words a step into one 64-byte vector, with
+// no test and no store but the words'.
 struct TextsFromRunLists : TextsAsVectors {
     static constexpr bool SETS_MIXED_RUNS_APART = true;
 
@@ -136,22 +160,21 @@ struct TextsFromRunLists : TextsAsVectors {
                                                                              BatchedWord*& batched,
                                                                              std::uint16_t*& asideEnd) {
         static_assert(2 * GROUP_BYTES > MAX_PIECE_LENGTH, "a run ends at most two groups behind its start's group");
-        std::uint8_t* const starts = scratch.batch.runStarts;
+        std::uint8_t* const startBytes = scratch.batch.runStartBytes;
+        std::uint8_t* const startHighBytes = scratch.batch.runStartHighBytes;
+        std::uint16_t* const starts = scratch.batch.runStarts;
         std::uint8_t* const ends = scratch.batch.runEnds;
-        std::uint8_t* const lengths = scratch.batch.runLengths;
-        // The runs that start in the windows before each, and in all of them.
-        std::size_t windowStarts[BATCH_WINDOWS + 1] = {};
+        std::uint32_t* const keeps = scratch.batch.runKeeps;
         std::size_t runs = 0;
         for (std::size_t group = first; group != stop; ++group) {
-            ListBytePositions(scratch.startBits[group] & kept, (group - first) * GROUP_BYTES, starts, &runs);
+            const std::size_t base = (group - first) * GROUP_BYTES;
+            _mm512_storeu_si512(startHighBytes + runs, _mm512_set1_epi8(static_cast<char>(base >> 8)));
+            ListBytePositions(scratch.startBits[group] & kept, base, startBytes, &runs);
             kept = ~std::uint64_t{0};
-            windowStarts[(group - first) / WINDOW_GROUPS + 1] = runs;
         }
         if (runs == 0) return;
-        const std::size_t windows = (stop - first + WINDOW_GROUPS - 1) / WINDOW_GROUPS;
-        std::size_t firstWindow = 0;
-        while (windowStarts[firstWindow + 1] == 0) ++firstWindow;
-        const std::size_t firstStart = (first + firstWindow * WINDOW_GROUPS) * GROUP_BYTES + starts[0];
+        const unsigned char* const batchBytes = bytes + first * GROUP_BYTES;
+        const std::size_t firstStart = first * GROUP_BYTES + std::size_t{startHighBytes[0]} * 256 + startBytes[0];
         const std::uint64_t* const plainEnds = scratch.mixedRuns ? scratch.plainEndBits : scratch.endBits;
         std::size_t ended = 0;
         ListBytePositions(plainEnds[firstStart / GROUP_BYTES] & ~LowBits(firstStart % GROUP_BYTES + 1),
@@ -159,22 +182,35 @@ struct TextsFromRunLists : TextsAsVectors {
         for (std::size_t group = firstStart / GROUP_BYTES + 1; group <= stop + 1; ++group)
             ListBytePositions(plainEnds[group], (group - first) * GROUP_BYTES, ends, &ended);
 
-        // The lengths, 64 a step, and four times each for the loop, which
-        // indexes the 32-byte rows of KEEP_VECTORS by it scaled by 8.
+        // The lengths, 64 a step, the starts' 16-bit positions, and from the
+        // lengths each run's keep mask: the low min(length, MAX_WORD_LENGTH)
+        // bits of 32. Past the last run the start is 0 and the mask 0.
         const __m512i longRun = _mm512_set1_epi8(static_cast<char>(LONG_RUN));
+        const __m512i storedLength = _mm512_set1_epi8(static_cast<char>(MAX_WORD_LENGTH));
+        // vpermt2b indices that interleave a start's byte (0 to 63) and its
+        // high byte (64 to 127), the first 32 runs and the next 32.
+        const __m512i firstPairs = InterleavedBytes(0);
+        const __m512i secondPairs = InterleavedBytes(32);
         __m512i longest = _mm512_setzero_si512();
         __m512i shortest = _mm512_set1_epi8(-1);
         std::uint64_t anyLong = 0;
         for (std::size_t run = 0; run < runs; run += 64) {
-            const __m512i length = _mm512_sub_epi8(_mm512_loadu_si512(ends + run), _mm512_loadu_si512(starts + run));
             const std::uint64_t listed = LowBits(runs - run);
+            const __m512i low = _mm512_maskz_loadu_epi8(listed, startBytes + run);
+            const __m512i high = _mm512_maskz_loadu_epi8(listed, startHighBytes + run);
+            _mm512_storeu_si512(starts + run, _mm512_permutex2var_epi8(low, firstPairs, high));
+            _mm512_storeu_si512(starts + run + 32, _mm512_permutex2var_epi8(low, secondPairs, high));
+            const __m512i length = _mm512_sub_epi8(_mm512_loadu_si512(ends + run), low);
             const std::uint64_t isLong = _mm512_mask_cmpge_epu8_mask(listed, length, longRun);
             const std::uint64_t plain = listed & ~isLong;
             anyLong |= isLong;
             longest = _mm512_mask_max_epu8(longest, plain, longest, length);
             shortest = _mm512_mask_min_epu8(shortest, plain, shortest, length);
-            const __m512i twice = _mm512_add_epi8(length, length);
-            _mm512_storeu_si512(lengths + run, _mm512_add_epi8(twice, twice));
+            const __m512i keptLength = _mm512_min_epu8(length, storedLength);
+            StoreKeepMasks<0>(keptLength, listed, keeps + run);
+            StoreKeepMasks<1>(keptLength, listed, keeps + run);
+            StoreKeepMasks<2>(keptLength, listed, keeps + run);
+            StoreKeepMasks<3>(keptLength, listed, keeps + run);
         }
         unsigned greatest = 0;
         unsigned least = 0;
@@ -188,24 +224,32 @@ struct TextsFromRunLists : TextsAsVectors {
         // references, every store of the loop could change them.
         BatchedWord* into = batched;
         std::uint16_t* aside = asideEnd;
-        const auto* const keepRows = reinterpret_cast<const unsigned char*>(KEEP_VECTORS.data());
-        for (std::size_t window = firstWindow; window < windows; ++window) {
-            const std::size_t windowFirst = (first + window * WINDOW_GROUPS) * GROUP_BYTES;
-            const unsigned char* const windowBytes = bytes + windowFirst;
-            const std::size_t windowEnd = windowStarts[window + 1];
-            std::size_t run = windowStarts[window];
-            if (anyLong == 0) {
-                for (; run < windowEnd; ++run)
-                    CutAt(windowBytes + starts[run], keepRows + 8 * std::size_t{lengths[run]}, *into++);
-                continue;
+        if (anyLong == 0) {
+            // Two words a step: an odd count cuts one more, of the start 0
+            // and the mask 0 past the last run, into the room behind the
+            // batch, and leaves it there.
+            static_assert(sizeof(BatchedWord) * 2 == sizeof(__m512i), "two batched words fill a vector");
+            const __m512i lowerCase = _mm512_set1_epi8(0x20);
+            const std::uint16_t* start = starts;
+            const std::uint32_t* keep = keeps;
+            for (BatchedWord* const end = into + runs; into < end; into += 2, start += 2, keep += 2) {
+                const __m512i raw = _mm512_maskz_inserti64x4(
+                    0xFF,
+                    _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[0]))),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[1])), 1);
+                std::uint64_t keptBytes;
+                std::memcpy(&keptBytes, keep, sizeof keptBytes);
+                _mm512_store_si512(into, _mm512_maskz_mov_epi8(keptBytes, _mm512_or_si512(raw, lowerCase)));
             }
-            for (; run < windowEnd; ++run) {
+            into = batched + runs;
+        } else {
+            for (std::size_t run = 0; run < runs; ++run) {
                 const auto length = static_cast<std::uint8_t>(ends[run] - starts[run]);
                 if (length >= LONG_RUN) {
-                    *aside++ = static_cast<std::uint16_t>(windowFirst + starts[run]);
+                    *aside++ = static_cast<std::uint16_t>(first * GROUP_BYTES + starts[run]);
                     continue;
                 }
-                Cut(windowBytes + starts[run], length, *into++);
+                Cut(batchBytes + starts[run], length, *into++);
             }
         }
         batched = into;
