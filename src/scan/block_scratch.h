@@ -34,7 +34,7 @@ struct alignas(32) BatchedWord {
     std::uint32_t zeros[3];  // written as zeros by the 32-byte store, never read
 };
 // The AVX-512 block scan lists a batch's run starts and ends from their
-// masks as bytes, 64 at a time, each start with its group's high byte
+// masks as bytes, 64 at a time, each start with its group's number
 // beside it: the ends of the batch's groups and of the two behind them,
 // where its last runs may end, and room for one more list of 64; and from
 // them the starts' 16-bit positions and the runs' keep masks, 64 at a
@@ -52,7 +52,7 @@ struct WordBatch {
     alignas(64) BatchedWord words[WORD_BATCH_SIZE + 1];
     std::uint16_t aside[WORD_BATCH_SIZE];  // the starts of the other words of the batch
     std::uint8_t runStartBytes[BATCH_START_ROOM];
-    std::uint8_t runStartHighBytes[BATCH_START_ROOM];
+    std::uint8_t runStartGroups[BATCH_START_ROOM];
     alignas(64) std::uint16_t runStarts[BATCH_START_ROOM];
     std::uint8_t runEnds[BATCH_END_ROOM];
     alignas(64) std::uint32_t runKeeps[BATCH_START_ROOM];

@@ -71,22 +71,25 @@ namespace {
 // group: the position less the batch's first byte, modulo 256, so that a
 // run's length, below 256, is the difference of its end's byte and its
 // start's byte modulo 256. Beside each start, the same store of a group
-// writes the high byte of its group's position: the two make the start's
-// 16-bit position in the batch.
+// writes the group's number in the batch: with it, the start's 16-bit
+// position in the batch.
 static_assert(MAX_PIECE_LENGTH < 256, "a run's length is the difference of two bytes");
 static_assert(BATCH_GROUPS * GROUP_BYTES <= 0x10000, "a start's position in its batch fits in 16 bits");
+static_assert(GROUP_BYTES == 64 && BATCH_GROUPS < 256, "a group's high byte is its number in the batch over 4");
 
-// The positions of the set bits of mask, each plus base modulo 256, written
-// to list from *count on as bytes; *count grows by their number. Writes 64
-// bytes, whether or not there are that many.
-TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListBytePositions(std::uint64_t mask, std::size_t base,
+// The byte positions of a group from its first byte on, 0 to 63.
+TEXTFILECHECK_AVX512 inline __m512i GroupLanes() {
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
+                           40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+                           17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// The bytes of positions at the set bits of mask, written to list from
+// *count on; *count grows by their number. Writes 64 bytes, whether or not
+// there are that many.
+TEXTFILECHECK_AVX512 inline __attribute__((always_inline)) void ListBytePositions(std::uint64_t mask, __m512i positions,
                                                                                   std::uint8_t* list,
                                                                                   std::size_t* count) {
-    const __m512i lanes =
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
-                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i positions = _mm512_add_epi8(lanes, _mm512_set1_epi8(static_cast<char>(base)));
     _mm512_storeu_si512(list + *count, _mm512_maskz_compress_epi8(mask, positions));
     *count += PopCount(mask);
 }
@@ -146,6 +149,21 @@ TEXTFILECHECK_AVX512 inline void GreatestAndLeast(__m512i longest, __m512i short
 struct TextsFromRunLists : TextsAsVectors {
     static constexpr bool SETS_MIXED_RUNS_APART = true;
 
+    // The two plain words at batchBytes + start[0] and + start[1], with
+    // their keep masks at keep, into into and into + 1, as one vector.
+    static TEXTFILECHECK_AVX512 __attribute__((always_inline)) void CutTwo(const unsigned char* batchBytes,
+                                                                          const std::uint16_t* start,
+                                                                          const std::uint32_t* keep, __m512i lowerCase,
+                                                                          BatchedWord* into) {
+        static_assert(sizeof(BatchedWord) * 2 == sizeof(__m512i), "two batched words fill a vector");
+        const __m512i raw = _mm512_maskz_inserti64x4(
+            0xFF, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[0]))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[1])), 1);
+        std::uint64_t keptBytes;
+        std::memcpy(&keptBytes, keep, sizeof keptBytes);
+        _mm512_store_si512(into, _mm512_maskz_mov_epi8(keptBytes, _mm512_or_si512(raw, lowerCase)));
+    }
+
     // CutBatch<TEXTS> for groups first to stop - 1: the plain runs' ends
     // come from groups first to stop + 1, as a run is at most a piece long,
     // and those up to the batch's first start end runs of the batches
@@ -161,26 +179,37 @@ struct TextsFromRunLists : TextsAsVectors {
                                                                              std::uint16_t*& asideEnd) {
         static_assert(2 * GROUP_BYTES > MAX_PIECE_LENGTH, "a run ends at most two groups behind its start's group");
         std::uint8_t* const startBytes = scratch.batch.runStartBytes;
-        std::uint8_t* const startHighBytes = scratch.batch.runStartHighBytes;
+        std::uint8_t* const startGroups = scratch.batch.runStartGroups;
         std::uint16_t* const starts = scratch.batch.runStarts;
         std::uint8_t* const ends = scratch.batch.runEnds;
         std::uint32_t* const keeps = scratch.batch.runKeeps;
+        // Each group's positions and its number in the batch, for the
+        // high bytes, one add a group each.
+        const __m512i groupStep = _mm512_set1_epi8(static_cast<char>(GROUP_BYTES));
+        const __m512i one = _mm512_set1_epi8(1);
+        __m512i positions = GroupLanes();
+        __m512i groupNumbers = _mm512_setzero_si512();
         std::size_t runs = 0;
         for (std::size_t group = first; group != stop; ++group) {
-            const std::size_t base = (group - first) * GROUP_BYTES;
-            _mm512_storeu_si512(startHighBytes + runs, _mm512_set1_epi8(static_cast<char>(base >> 8)));
-            ListBytePositions(scratch.startBits[group] & kept, base, startBytes, &runs);
+            _mm512_storeu_si512(startGroups + runs, groupNumbers);
+            ListBytePositions(scratch.startBits[group] & kept, positions, startBytes, &runs);
             kept = ~std::uint64_t{0};
+            positions = _mm512_add_epi8(positions, groupStep);
+            groupNumbers = _mm512_add_epi8(groupNumbers, one);
         }
         if (runs == 0) return;
         const unsigned char* const batchBytes = bytes + first * GROUP_BYTES;
-        const std::size_t firstStart = first * GROUP_BYTES + std::size_t{startHighBytes[0]} * 256 + startBytes[0];
+        const std::size_t firstStart = (first + startGroups[0]) * GROUP_BYTES + startBytes[0] % GROUP_BYTES;
         const std::uint64_t* const plainEnds = scratch.mixedRuns ? scratch.plainEndBits : scratch.endBits;
         std::size_t ended = 0;
-        ListBytePositions(plainEnds[firstStart / GROUP_BYTES] & ~LowBits(firstStart % GROUP_BYTES + 1),
-                          (firstStart / GROUP_BYTES - first) * GROUP_BYTES, ends, &ended);
-        for (std::size_t group = firstStart / GROUP_BYTES + 1; group <= stop + 1; ++group)
-            ListBytePositions(plainEnds[group], (group - first) * GROUP_BYTES, ends, &ended);
+        positions = _mm512_add_epi8(GroupLanes(),
+                                    _mm512_set1_epi8(static_cast<char>((firstStart / GROUP_BYTES - first) * GROUP_BYTES)));
+        ListBytePositions(plainEnds[firstStart / GROUP_BYTES] & ~LowBits(firstStart % GROUP_BYTES + 1), positions, ends,
+                          &ended);
+        for (std::size_t group = firstStart / GROUP_BYTES + 1; group <= stop + 1; ++group) {
+            positions = _mm512_add_epi8(positions, groupStep);
+            ListBytePositions(plainEnds[group], positions, ends, &ended);
+        }
 
         // The lengths, 64 a step, the starts' 16-bit positions, and from the
         // lengths each run's keep mask: the low min(length, MAX_WORD_LENGTH)
@@ -191,13 +220,16 @@ struct TextsFromRunLists : TextsAsVectors {
         // high byte (64 to 127), the first 32 runs and the next 32.
         const __m512i firstPairs = InterleavedBytes(0);
         const __m512i secondPairs = InterleavedBytes(32);
+        const __m512i lowSixBits = _mm512_set1_epi8(0x3F);
         __m512i longest = _mm512_setzero_si512();
         __m512i shortest = _mm512_set1_epi8(-1);
         std::uint64_t anyLong = 0;
         for (std::size_t run = 0; run < runs; run += 64) {
             const std::uint64_t listed = LowBits(runs - run);
             const __m512i low = _mm512_maskz_loadu_epi8(listed, startBytes + run);
-            const __m512i high = _mm512_maskz_loadu_epi8(listed, startHighBytes + run);
+            // A group's high byte is its number over 4.
+            const __m512i high =
+                _mm512_and_si512(_mm512_srli_epi16(_mm512_maskz_loadu_epi8(listed, startGroups + run), 2), lowSixBits);
             _mm512_storeu_si512(starts + run, _mm512_permutex2var_epi8(low, firstPairs, high));
             _mm512_storeu_si512(starts + run + 32, _mm512_permutex2var_epi8(low, secondPairs, high));
             const __m512i length = _mm512_sub_epi8(_mm512_loadu_si512(ends + run), low);
@@ -225,22 +257,18 @@ struct TextsFromRunLists : TextsAsVectors {
         BatchedWord* into = batched;
         std::uint16_t* aside = asideEnd;
         if (anyLong == 0) {
-            // Two words a step: an odd count cuts one more, of the start 0
-            // and the mask 0 past the last run, into the room behind the
-            // batch, and leaves it there.
-            static_assert(sizeof(BatchedWord) * 2 == sizeof(__m512i), "two batched words fill a vector");
+            // Two words a cut, four a step: an odd count cuts one more, of
+            // the start 0 and the mask 0 past the last run, into the room
+            // behind the batch, and leaves it there.
             const __m512i lowerCase = _mm512_set1_epi8(0x20);
             const std::uint16_t* start = starts;
             const std::uint32_t* keep = keeps;
-            for (BatchedWord* const end = into + runs; into < end; into += 2, start += 2, keep += 2) {
-                const __m512i raw = _mm512_maskz_inserti64x4(
-                    0xFF,
-                    _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[0]))),
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[1])), 1);
-                std::uint64_t keptBytes;
-                std::memcpy(&keptBytes, keep, sizeof keptBytes);
-                _mm512_store_si512(into, _mm512_maskz_mov_epi8(keptBytes, _mm512_or_si512(raw, lowerCase)));
+            BatchedWord* const pairsEnd = into + (runs + 1) / 2 * 2;
+            for (BatchedWord* const foursEnd = into + (runs + 1) / 4 * 4; into != foursEnd; into += 4, start += 4, keep += 4) {
+                CutTwo(batchBytes, start, keep, lowerCase, into);
+                CutTwo(batchBytes, start + 2, keep + 2, lowerCase, into + 2);
             }
+            if (into != pairsEnd) CutTwo(batchBytes, start, keep, lowerCase, into);
             into = batched + runs;
         } else {
             for (std::size_t run = 0; run < runs; ++run) {
