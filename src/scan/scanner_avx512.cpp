@@ -24,7 +24,8 @@
 #include "scan/nibble_classes.h"
 #include "scan/word_runs.h"
 
-#define TEXTFILECHECK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
+#define TEXTFILECHECK_AVX512 \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
 
 namespace textfilecheck {
 
@@ -152,9 +153,9 @@ struct TextsFromRunLists : TextsAsVectors {
     // The two plain words at batchBytes + start[0] and + start[1], with
     // their keep masks at keep, into into and into + 1, as one vector.
     static TEXTFILECHECK_AVX512 __attribute__((always_inline)) void CutTwo(const unsigned char* batchBytes,
-                                                                          const std::uint16_t* start,
-                                                                          const std::uint32_t* keep, __m512i lowerCase,
-                                                                          BatchedWord* into) {
+                                                                           const std::uint16_t* start,
+                                                                           const std::uint32_t* keep, __m512i lowerCase,
+                                                                           BatchedWord* into) {
         static_assert(sizeof(BatchedWord) * 2 == sizeof(__m512i), "two batched words fill a vector");
         const __m512i raw = _mm512_maskz_inserti64x4(
             0xFF, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(batchBytes + start[0]))),
@@ -183,33 +184,34 @@ struct TextsFromRunLists : TextsAsVectors {
         std::uint16_t* const starts = scratch.batch.runStarts;
         std::uint8_t* const ends = scratch.batch.runEnds;
         std::uint32_t* const keeps = scratch.batch.runKeeps;
-        // Each group's positions and its number in the batch, for the
-        // high bytes, one add a group each.
+        // One pass over the groups lists the starts and the ends: each
+        // group's positions and its number in the batch, for the high
+        // bytes, go up by one add a group. The ends come from two groups
+        // more, and those up to the first start end earlier runs.
+        const std::uint64_t* const plainEnds = scratch.mixedRuns ? scratch.plainEndBits : scratch.endBits;
         const __m512i groupStep = _mm512_set1_epi8(static_cast<char>(GROUP_BYTES));
         const __m512i one = _mm512_set1_epi8(1);
         __m512i positions = GroupLanes();
         __m512i groupNumbers = _mm512_setzero_si512();
         std::size_t runs = 0;
+        std::size_t ended = 0;
         for (std::size_t group = first; group != stop; ++group) {
             _mm512_storeu_si512(startGroups + runs, groupNumbers);
             ListBytePositions(scratch.startBits[group] & kept, positions, startBytes, &runs);
+            ListBytePositions(plainEnds[group], positions, ends, &ended);
             kept = ~std::uint64_t{0};
             positions = _mm512_add_epi8(positions, groupStep);
             groupNumbers = _mm512_add_epi8(groupNumbers, one);
         }
         if (runs == 0) return;
+        ListBytePositions(plainEnds[stop], positions, ends, &ended);
+        ListBytePositions(plainEnds[stop + 1], _mm512_add_epi8(positions, groupStep), ends, &ended);
         const unsigned char* const batchBytes = bytes + first * GROUP_BYTES;
         const std::size_t firstStart = (first + startGroups[0]) * GROUP_BYTES + startBytes[0] % GROUP_BYTES;
-        const std::uint64_t* const plainEnds = scratch.mixedRuns ? scratch.plainEndBits : scratch.endBits;
-        std::size_t ended = 0;
-        positions = _mm512_add_epi8(GroupLanes(),
-                                    _mm512_set1_epi8(static_cast<char>((firstStart / GROUP_BYTES - first) * GROUP_BYTES)));
-        ListBytePositions(plainEnds[firstStart / GROUP_BYTES] & ~LowBits(firstStart % GROUP_BYTES + 1), positions, ends,
-                          &ended);
-        for (std::size_t group = firstStart / GROUP_BYTES + 1; group <= stop + 1; ++group) {
-            positions = _mm512_add_epi8(positions, groupStep);
-            ListBytePositions(plainEnds[group], positions, ends, &ended);
-        }
+        std::size_t endedBefore = PopCount(plainEnds[firstStart / GROUP_BYTES] & LowBits(firstStart % GROUP_BYTES + 1));
+        for (std::size_t group = first; group != firstStart / GROUP_BYTES; ++group)
+            endedBefore += PopCount(plainEnds[group]);
+        const std::uint8_t* const runEnds = ends + endedBefore;
 
         // The lengths, 64 a step, the starts' 16-bit positions, and from the
         // lengths each run's keep mask: the low min(length, MAX_WORD_LENGTH)
@@ -232,7 +234,7 @@ struct TextsFromRunLists : TextsAsVectors {
                 _mm512_and_si512(_mm512_srli_epi16(_mm512_maskz_loadu_epi8(listed, startGroups + run), 2), lowSixBits);
             _mm512_storeu_si512(starts + run, _mm512_permutex2var_epi8(low, firstPairs, high));
             _mm512_storeu_si512(starts + run + 32, _mm512_permutex2var_epi8(low, secondPairs, high));
-            const __m512i length = _mm512_sub_epi8(_mm512_loadu_si512(ends + run), low);
+            const __m512i length = _mm512_sub_epi8(_mm512_loadu_si512(runEnds + run), low);
             const std::uint64_t isLong = _mm512_mask_cmpge_epu8_mask(listed, length, longRun);
             const std::uint64_t plain = listed & ~isLong;
             anyLong |= isLong;
@@ -264,7 +266,8 @@ struct TextsFromRunLists : TextsAsVectors {
             const std::uint16_t* start = starts;
             const std::uint32_t* keep = keeps;
             BatchedWord* const pairsEnd = into + (runs + 1) / 2 * 2;
-            for (BatchedWord* const foursEnd = into + (runs + 1) / 4 * 4; into != foursEnd; into += 4, start += 4, keep += 4) {
+            for (BatchedWord* const foursEnd = into + (runs + 1) / 4 * 4; into != foursEnd;
+                 into += 4, start += 4, keep += 4) {
                 CutTwo(batchBytes, start, keep, lowerCase, into);
                 CutTwo(batchBytes, start + 2, keep + 2, lowerCase, into + 2);
             }
@@ -272,7 +275,7 @@ struct TextsFromRunLists : TextsAsVectors {
             into = batched + runs;
         } else {
             for (std::size_t run = 0; run < runs; ++run) {
-                const auto length = static_cast<std::uint8_t>(ends[run] - starts[run]);
+                const auto length = static_cast<std::uint8_t>(runEnds[run] - starts[run]);
                 if (length >= LONG_RUN) {
                     *aside++ = static_cast<std::uint16_t>(first * GROUP_BYTES + starts[run]);
                     continue;
