@@ -20,17 +20,21 @@
 //    newline and is not empty is a measured line: its length is taken from
 //    the list, masked by those bits (pdep's inverse, pext, puts the bits of
 //    a group's newlines in the list's order), into a running greatest and
-//    least; once the scan's longest and shortest line are as long and as
-//    short as a measured line can be, the lengths are left alone.
+//    least.
 // 4. The bytes behind the last newline, a long line's cuts and the input's
 //    last piece, as CutPiecesCountingLines takes them.
+//
+// Once the scan's longest and shortest line are as long and as short as a
+// measured line can be, no line needs its length, and a block takes one
+// pass over its groups instead (CutPiecesCountingLinesUnmeasured).
 #include "scan/piece_lines.h"
 
 #if defined(TEXTFILECHECK_HAS_AVX512_SCANNER)
 
 #include <immintrin.h>
 
-#define TEXTFILECHECK_AVX512_LINES __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,popcnt,bmi,bmi2")))
+#define TEXTFILECHECK_AVX512_LINES \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,popcnt,bmi,bmi2,lzcnt")))
 
 namespace textfilecheck {
 
@@ -61,6 +65,24 @@ TEXTFILECHECK_AVX512_LINES inline void GreatestAndLeast16(__m512i values, __m512
     *leastLane = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(lowEight))) & 0xFFFFu;
 }
 
+// The carries of the sum that finds the empty pieces (step 3), from one
+// group to the next.
+struct EmptyPieceCarry {
+    std::uint64_t sum = 0;    // a carry out of the group before's sum
+    std::uint64_t start = 0;  // a piece start, not visible, at the group before's last byte
+};
+
+// A bit at each of the group's piece starts that ends an empty piece.
+TEXTFILECHECK_AVX512_LINES inline __attribute__((always_inline)) std::uint64_t BehindEmptyPieces(
+    std::uint64_t pieceStart, std::uint64_t visible, EmptyPieceCarry& carry) {
+    const std::uint64_t blankStarts = pieceStart & ~visible;
+    const std::uint64_t plain = ~visible & ~pieceStart;
+    const std::uint64_t sum = plain + ((blankStarts << 1) | carry.start | carry.sum);
+    carry.start = blankStarts >> 63;
+    carry.sum = static_cast<std::uint64_t>(sum < plain);
+    return sum & ~plain & pieceStart;
+}
+
 // A measured line has a visible byte before its newline, and its piece is
 // at most MAX_PIECE_LENGTH bytes, the newline included.
 constexpr Count LONGEST_MEASURED = MAX_PIECE_LENGTH - 1;
@@ -74,36 +96,26 @@ struct EmptyPieces {
 };
 
 // Step 3 over the groups up to tail's, with the measured lines' lengths
-// into counts if MEASURE.
-template <bool MEASURE>
-TEXTFILECHECK_AVX512_LINES inline __attribute__((always_inline)) EmptyPieces FindEmptyPieces(
-    const BlockScratch& scratch, std::size_t tail, ScanCounts& counts) {
+// into counts.
+TEXTFILECHECK_AVX512_LINES inline EmptyPieces FindEmptyPieces(const BlockScratch& scratch, std::size_t tail,
+                                                              ScanCounts& counts) {
     const ClassMasks* masks = scratch.masks;
     const std::uint16_t* const lines = scratch.pieceEnds;
     Count emptyPieces = 0;
     Count blankLines = 0;
     std::size_t line = 0;
-    std::uint64_t sumCarry = 0;     // a carry out of the group before's sum
-    std::uint64_t startCarry = 0;   // a piece start, not visible, at the group before's last byte
+    EmptyPieceCarry carry;
     std::uint64_t behindCarry = 0;  // a newline at the group before's last byte
     __m512i longest = _mm512_setzero_si512();
     __m512i shortest = _mm512_set1_epi16(-1);
     for (std::size_t group = 0; group <= tail / GROUP_BYTES; ++group) {
-        const std::uint64_t visible = masks[group].visible;
         const std::uint64_t newline = masks[group].newline;
         const std::uint64_t pieceStart = scratch.pieceStarts[group];
         const std::uint64_t behindNewline = (newline << 1) | behindCarry;
         behindCarry = newline >> 63;
-        const std::uint64_t blankStarts = pieceStart & ~visible;
-        const std::uint64_t plain = ~visible & ~pieceStart;
-        const std::uint64_t sum = plain + ((blankStarts << 1) | startCarry | sumCarry);
-        startCarry = blankStarts >> 63;
-        sumCarry = static_cast<std::uint64_t>(sum < plain);
-        // A bit at each piece start behind an empty piece.
-        const std::uint64_t behindEmpty = sum & ~plain & pieceStart;
+        const std::uint64_t behindEmpty = BehindEmptyPieces(pieceStart, masks[group].visible, carry);
         emptyPieces += static_cast<Count>(PopCount(behindEmpty));
         blankLines += static_cast<Count>(PopCount(behindEmpty & behindNewline));
-        if (!MEASURE) continue;
         const std::uint64_t measured = _pext_u64(~behindEmpty, behindNewline);
         const auto lowMeasured = static_cast<__mmask32>(measured);
         const auto highMeasured = static_cast<__mmask32>(measured >> 32);
@@ -117,22 +129,86 @@ TEXTFILECHECK_AVX512_LINES inline __attribute__((always_inline)) EmptyPieces Fin
         }
         line += PopCount(behindNewline);
     }
-    if (MEASURE) {
-        unsigned greatest = 0;
-        unsigned least = 0;
-        GreatestAndLeast16(longest, shortest, &greatest, &least);
-        if (greatest != 0) {
-            counts.longestLine = std::max(counts.longestLine, static_cast<Count>(greatest));
-            counts.shortestLine = std::min(counts.shortestLine, static_cast<Count>(least));
-        }
+    unsigned greatest = 0;
+    unsigned least = 0;
+    GreatestAndLeast16(longest, shortest, &greatest, &least);
+    if (greatest != 0) {
+        counts.longestLine = std::max(counts.longestLine, static_cast<Count>(greatest));
+        counts.shortestLine = std::min(counts.shortestLine, static_cast<Count>(least));
     }
     return EmptyPieces{blankLines, emptyPieces - blankLines};
+}
+
+// The block in one pass over the groups, for a scan whose longest and
+// shortest line are as long and as short as a measured line can be, as they
+// soon are in a long text: no line needs measuring, so no list either. A
+// piece starts behind each newline, and 79 bytes behind the piece start
+// before it if no newline comes first; as 79 is more than a group, at most
+// one piece a group starts so, before the group's first newline, and
+// whether it does follows from the last piece start of the groups before.
+// Step 3's sum then finds the empty pieces in the same pass.
+TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScratch& scratch, std::size_t length,
+                                                                        bool last, ScanCounts& counts) {
+    const ClassMasks* masks = scratch.masks;
+    const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
+    Count lines = 0;
+    Count blankLines = 0;
+    EmptyPieceCarry carry;
+    unsigned visibleBefore = 0;
+    std::uint64_t newlineCarry = 1;     // the block's first byte starts a piece
+    std::size_t nextCut = GROUP_BYTES;  // 79 bytes behind the last piece start so far: none before the first group
+    // Up to the group that holds position length, where the next piece may start.
+    for (std::size_t group = 0; group <= length / GROUP_BYTES; ++group) {
+        const std::uint64_t newline = masks[group].newline;
+        const std::uint64_t visible = masks[group].visible;
+        const std::size_t base = group * GROUP_BYTES;
+        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
+        visibleBefore += PopCount(visible);
+        const std::uint64_t lineStarts = (newline << 1) | newlineCarry;
+        newlineCarry = newline >> 63;
+        // A piece starts at nextCut if that comes before the group's first
+        // line start (or is in the group and the group has none) and is in
+        // the block: one compare on the chain from group to group, the
+        // rest of it computed aside.
+        const std::size_t cutLimit = std::min(base + static_cast<std::size_t>(_tzcnt_u64(lineStarts)), length + 1);
+        const auto cut = static_cast<std::size_t>(nextCut < cutLimit);
+        const std::uint64_t pieceStart = lineStarts | (std::uint64_t{cut} << ((nextCut - base) % GROUP_BYTES));
+        scratch.pieceStarts[group] = pieceStart;
+        const std::size_t cutOrNot = nextCut + (MAX_PIECE_LENGTH & (0 - cut));
+        const std::size_t lastLineStart = base + 63 - static_cast<std::size_t>(_lzcnt_u64(lineStarts));
+        // No branch on whether a line starts, as unpredictable as the text.
+        const std::size_t anyLineStart = 0 - static_cast<std::size_t>(lineStarts != 0);
+        nextCut = cutOrNot ^ ((cutOrNot ^ (lastLineStart + MAX_PIECE_LENGTH)) & anyLineStart);
+        // A line: a piece with a newline, or with a visible byte; a blank
+        // line: one with a newline and no visible byte.
+        const std::uint64_t behindEmpty = BehindEmptyPieces(pieceStart, visible, carry);
+        const auto blank = static_cast<Count>(PopCount(behindEmpty & lineStarts));
+        lines += static_cast<Count>(PopCount(newline)) + static_cast<Count>(cut) + blank -
+                 static_cast<Count>(PopCount(behindEmpty));
+        blankLines += blank;
+    }
+    for (std::size_t group = length / GROUP_BYTES + 1; group < groups + 3; ++group) {
+        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
+        scratch.pieceStarts[group] = 0;
+    }
+    // Every piece up to the last piece start is whole; the bytes behind it
+    // are one more piece if they are the input's last.
+    std::size_t start = nextCut - MAX_PIECE_LENGTH;
+    if (last && start < length) {
+        lines += static_cast<Count>(visibleBefore != VisibleBytesBefore(scratch, start));
+        start = length;
+    }
+    counts.lines += lines;
+    counts.blankLines += blankLines;
+    return start;
 }
 
 }  // namespace
 
 TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesAvx512(BlockScratch& scratch, std::size_t length,
                                                                     bool last, ScanCounts& counts) {
+    if (counts.longestLine >= LONGEST_MEASURED && counts.shortestLine <= SHORTEST_MEASURED)
+        return CutPiecesCountingLinesUnmeasured(scratch, length, last, counts);
     const ClassMasks* masks = scratch.masks;
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
     std::uint16_t* const lines = scratch.pieceEnds;  // the newlines' positions, then the lines' last lengths
@@ -202,13 +278,8 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesAvx512(BlockScratch
     for (std::size_t k = 0; k < cutCount; ++k)
         scratch.pieceStarts[cuts[k] / GROUP_BYTES] |= std::uint64_t{1} << (cuts[k] % GROUP_BYTES);
 
-    // 3. The empty pieces up to the last newline, and the measured lines,
-    // unless the longest and the shortest already are as long and as short
-    // as a measured line can be, as they soon are in a long text.
-    EmptyPieces empty;
-    if (counts.longestLine >= LONGEST_MEASURED && counts.shortestLine <= SHORTEST_MEASURED)
-        empty = FindEmptyPieces<false>(scratch, tail, counts);
-    else empty = FindEmptyPieces<true>(scratch, tail, counts);
+    // 3. The empty pieces up to the last newline, and the measured lines.
+    const EmptyPieces empty = FindEmptyPieces(scratch, tail, counts);
 
     // 4. Behind the last newline: the whole pieces of a long line, and the
     // input's last bytes as one more piece (the bytes behind the block are
