@@ -242,18 +242,21 @@ std::string LineShape(const char* shape) {
     return text;
 }
 
-TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAtEveryOffset) {
+// Every line shape twice, behind first, at every offset into a group.
+void ExpectSameScansOfLineShapes(const std::string& first) {
     for (const auto& shape : LINE_SHAPES) {
         const std::string lines = LineShape(shape[1]);
         for (std::size_t shift = 0; shift < 64; ++shift) {
             const std::string before = shift == 0 ? "" : std::string(shift - 1, 'y') + "\n";
             for (const Scanner* scanner : testing::RunnableScannerList()) {
                 SCOPED_TRACE(std::string(shape[0]) + ", shifted by " + std::to_string(shift) + ", " + scanner->name);
-                ExpectSameScan(before + lines + lines, scanner);
+                ExpectSameScan(first + before + lines + lines, scanner);
             }
         }
     }
 }
+
+TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAtEveryOffset) { ExpectSameScansOfLineShapes(""); }
 
 // Lines are taken 32 at a time by some records, and the newlines of a group
 // of 64 bytes four at a time: a long or measured line first, last or beyond
@@ -279,15 +282,30 @@ TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesAfterManyLines) {
     }
 }
 
+// The same shapes once the longest and the shortest measured line are as
+// long and as short as lines can be measured (a record may count the later
+// blocks' lines in a way of its own then): behind a first block that holds
+// both.
+TEST(ScanTextDifferential, MatchesPlainModelOnLineShapesBehindTheLongestAndShortestLine) {
+    std::string first;
+    while (first.size() < READ_BLOCK_SIZE) first += LineShape("x\n*78\nthe cat sat\n");
+    ExpectSameScansOfLineShapes(first);
+}
+
 // Once the longest and the shortest measured line are as long and as
 // short as lines can be measured, a record may stop measuring: the first
-// block here reaches only one of the two, and a later one the other.
+// block here reaches only one of the two, and a later one the other, or
+// the first both.
 TEST(ScanTextDifferential, MatchesPlainModelOnTheLongestAndShortestLineInALaterBlock) {
     const std::pair<const char*, const char*> halves[] = {
         {"*78\nab\n", "x\n"},
         {"*78\nab\n", "_78x\n"},
         {"x\n*77\n", "*78\n"},
         {"x\n*77\n", "*157\n"},
+        // Lines longer than a block, behind both.
+        {"x\n*78\n", "*70000\n"},
+        {"x\n*78\n", "_70000x\n"},
+        {"x\n*78\n", "x_39000x_39000\n\n"},
     };
     for (const auto& half : halves) {
         std::string text;
