@@ -120,8 +120,8 @@ std::vector<CountingWay> WaysThisProcessorRuns() {
 }
 
 const FullList& SharedList() {
-    static const FullList* const table = new FullList;
-    return *table;
+    static const FullList table;
+    return table;
 }
 
 TEST(BatchCount, TheListHasEveryKindOfWord) {
