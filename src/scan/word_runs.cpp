@@ -1,5 +1,6 @@
 #include "scan/word_runs.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace textfilecheck {
@@ -32,6 +33,19 @@ void MarkMixed(BlockScratch& scratch, std::size_t start) {
     scratch.mixedStartBits[start / GROUP_BYTES] |= startBit;
 }
 
+// The first group from from on that otherGroups marks, or a number past
+// every group.
+std::size_t NextMarkedGroup(const OtherGroups& otherGroups, std::size_t from) {
+    std::size_t word = from / 64;
+    if (word >= OTHER_GROUP_WORDS) return SIZE_MAX;
+    std::uint64_t marks = otherGroups[word] & ~LowBits(from % 64);
+    while (marks == 0) {
+        if (++word == OTHER_GROUP_WORDS) return SIZE_MAX;
+        marks = otherGroups[word];
+    }
+    return word * 64 + TrailingZeros(marks);
+}
+
 }  // namespace
 
 // The mixed runs come from one sum per group: the run bytes, the first byte
@@ -41,20 +55,16 @@ void MarkMixed(BlockScratch& scratch, std::size_t start) {
 // the run's end, and no further (a run that was only that first byte has
 // its end right there), while a run without one adds nothing: the sum's
 // bits outside the run bytes are the mixed runs' ends. The start of each is
-// the last start bit before its end.
-void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete) {
+// the last start bit before its end. The groups without an "other" byte
+// that no carry reaches keep their run ends and have no mixed run, so the
+// sum visits only the groups marked in otherGroups and, while a carry goes
+// on, the groups behind them: no branch per group on whether it holds one.
+void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete, const OtherGroups& otherGroups) {
     const std::size_t lastGroup = complete / GROUP_BYTES;
     std::uint64_t sumCarry = 0;         // carried out of the group before's sum
     std::uint64_t firstOtherCarry = 0;  // an "other" first byte at the group before's last byte
-    for (std::size_t group = 0; group <= lastGroup; ++group) {
+    for (std::size_t group = NextMarkedGroup(otherGroups, 0); group <= lastGroup;) {
         const std::uint64_t others = scratch.otherBits[group];
-        // Most groups hold no "other" byte, and none carries in: their
-        // runs are plain, and the sum would be their run bytes alone.
-        if ((others | sumCarry | firstOtherCarry) == 0) {
-            scratch.plainEndBits[group] = scratch.endBits[group];
-            scratch.mixedStartBits[group] = 0;
-            continue;
-        }
         const std::uint64_t inside = group < lastGroup ? ~std::uint64_t{0} : LowBits(complete % GROUP_BYTES);
         const std::uint64_t pieceStart = scratch.pieceStarts[group];
         const std::uint64_t inner = scratch.masks[group].word & inside & ~pieceStart;
@@ -69,11 +79,10 @@ void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete) {
                    static_cast<std::uint64_t>(sum < partialWithFirsts);
         std::uint64_t mixedEnds = sum & ~inner;
         scratch.plainEndBits[group] = scratch.endBits[group] & ~mixedEnds;
-        scratch.mixedStartBits[group] = 0;
         for (; mixedEnds != 0; mixedEnds &= mixedEnds - 1)
             MarkMixed(scratch, RunStartAt(scratch, group * GROUP_BYTES + TrailingZeros(mixedEnds) - 1));
+        group = (sumCarry | firstOtherCarry) != 0 ? group + 1 : NextMarkedGroup(otherGroups, group + 1);
     }
-    for (std::size_t group = lastGroup + 1; group <= lastGroup + 2; ++group) scratch.plainEndBits[group] = 0;
 }
 
 void TakeSeenLengths(BlockScratch& scratch, ScanCounts& counts) {

@@ -13,9 +13,15 @@
 
 namespace textfilecheck {
 
+// The groups of a block that hold an "other" byte, one bit each.
+constexpr std::size_t OTHER_GROUP_WORDS = (BLOCK_GROUPS + 63) / 64;
+using OtherGroups = std::uint64_t[OTHER_GROUP_WORDS];
+
 // Sets the block's mixed runs apart (see ListWordRuns), for a block with
-// an "other" byte in its first complete bytes (word_runs.cpp).
-void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete);
+// an "other" byte in its first complete bytes, in the groups otherGroups
+// marks and those that a run carries into from one of them; plainEndBits
+// and mixedStartBits are already endBits and 0 (word_runs.cpp).
+void SetMixedRunsApart(BlockScratch& scratch, std::size_t complete, const OtherGroups& otherGroups);
 
 // The runs of word bytes in the first complete bytes, as a mask array of
 // start bits, listed as positions too when LIST_STARTS is set, and a mask
@@ -37,6 +43,8 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
     std::size_t starts = 0;
     Count contractions = 0;
     std::uint64_t anyOther = 0;
+    OtherGroups otherGroups = {};
+    std::uint64_t otherGroupBits = 0;  // those of the word of otherGroups that group is in
     for (std::size_t group = 0; group <= lastGroup; ++group) {
         const ClassMasks& masks = scratch.masks[group];
         const std::uint64_t inside = group < lastGroup ? ~std::uint64_t{0} : LowBits(complete % GROUP_BYTES);
@@ -52,16 +60,27 @@ TEXTFILECHECK_INLINE std::size_t ListWordRuns(BlockScratch& scratch, std::size_t
         scratch.otherBits[group] = others;
         scratch.endBits[group] = runEnds;
         scratch.startBits[group] = runStarts;
+        if (SET_MIXED_APART) {
+            // As SetMixedRunsApart leaves every group without a mixed run.
+            scratch.plainEndBits[group] = runEnds;
+            scratch.mixedStartBits[group] = 0;
+            otherGroupBits |= static_cast<std::uint64_t>(others != 0) << (group % 64);
+            if (group % 64 == 63 || group == lastGroup) {
+                otherGroups[group / 64] = otherGroupBits;
+                otherGroupBits = 0;
+            }
+        }
         if (LIST_STARTS) starts += ListBits(runStarts, group * GROUP_BYTES, scratch.wordStarts + starts);
         else starts += PopCount(runStarts);
     }
     for (std::size_t group = lastGroup + 1; group <= lastGroup + 2; ++group) {
         scratch.otherBits[group] = 0;
         scratch.endBits[group] = 0;
+        if (SET_MIXED_APART) scratch.plainEndBits[group] = 0;
     }
     if (SET_MIXED_APART) {
         scratch.mixedRuns = anyOther != 0;
-        if (scratch.mixedRuns) SetMixedRunsApart(scratch, complete);
+        if (scratch.mixedRuns) SetMixedRunsApart(scratch, complete, otherGroups);
     }
     counts.contractions += contractions;
     counts.words += static_cast<Count>(starts);
