@@ -207,6 +207,7 @@ const char* const LINE_SHAPES[][2] = {
     {"a cut line then a blank one", "*90\n_5\n"},
     {"a letter alone, last", "x"},
     {"spaces alone, last", "_5"},
+    {"70 spaces and a letter, last", "_70x"},
     {"79 letters, last", "*79"},
     {"80 letters, last", "*80"},
     {"a NUL inside a line", "ab@cd\n"},

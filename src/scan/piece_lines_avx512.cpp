@@ -154,7 +154,6 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScr
     Count lines = 0;
     Count blankLines = 0;
     EmptyPieceCarry carry;
-    unsigned visibleBefore = 0;
     std::uint64_t newlineCarry = 1;     // the block's first byte starts a piece
     std::size_t nextCut = GROUP_BYTES;  // 79 bytes behind the last piece start so far: none before the first group
     // Up to the group that holds position length, where the next piece may start.
@@ -162,8 +161,6 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScr
         const std::uint64_t newline = masks[group].newline;
         const std::uint64_t visible = masks[group].visible;
         const std::size_t base = group * GROUP_BYTES;
-        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
-        visibleBefore += PopCount(visible);
         const std::uint64_t lineStarts = (newline << 1) | newlineCarry;
         newlineCarry = newline >> 63;
         // A piece starts at nextCut if that comes before the group's first
@@ -187,15 +184,15 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScr
                  static_cast<Count>(PopCount(behindEmpty));
         blankLines += blank;
     }
-    for (std::size_t group = length / GROUP_BYTES + 1; group < groups + 3; ++group) {
-        scratch.visibleBefore[group] = static_cast<std::uint16_t>(visibleBefore);
-        scratch.pieceStarts[group] = 0;
-    }
+    for (std::size_t group = length / GROUP_BYTES + 1; group < groups + 3; ++group) scratch.pieceStarts[group] = 0;
     // Every piece up to the last piece start is whole; the bytes behind it
-    // are one more piece if they are the input's last.
+    // are one more piece if they are the input's last, and a line if one of
+    // them is visible (the bytes behind the block are spaces).
     std::size_t start = nextCut - MAX_PIECE_LENGTH;
     if (last && start < length) {
-        lines += static_cast<Count>(visibleBefore != VisibleBytesBefore(scratch, start));
+        std::uint64_t visible = masks[start / GROUP_BYTES].visible & ~LowBits(start % GROUP_BYTES);
+        for (std::size_t group = start / GROUP_BYTES + 1; group < groups; ++group) visible |= masks[group].visible;
+        lines += static_cast<Count>(visible != 0);
         start = length;
     }
     counts.lines += lines;
