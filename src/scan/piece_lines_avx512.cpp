@@ -139,6 +139,51 @@ TEXTFILECHECK_AVX512_LINES inline EmptyPieces FindEmptyPieces(const BlockScratch
     return EmptyPieces{blankLines, emptyPieces - blankLines};
 }
 
+// What the one pass below carries from group to group.
+struct OnePass {
+    Count lines = 0;
+    Count blankLines = 0;
+    EmptyPieceCarry carry;
+    std::uint64_t newlineCarry = 1;     // the block's first byte starts a piece
+    std::size_t nextCut = GROUP_BYTES;  // 79 bytes behind the last piece start so far: none before the first group
+};
+
+// One group of the one pass; only in the LAST group, the one that holds
+// position length, may nextCut lie behind the block.
+template <bool LAST>
+TEXTFILECHECK_AVX512_LINES inline __attribute__((always_inline)) void TakeGroupInOnePass(BlockScratch& scratch,
+                                                                                         std::size_t group,
+                                                                                         std::size_t length,
+                                                                                         OnePass& pass) {
+    const std::uint64_t newline = scratch.masks[group].newline;
+    const std::uint64_t visible = scratch.masks[group].visible;
+    const std::size_t base = group * GROUP_BYTES;
+    const std::uint64_t lineStarts = (newline << 1) | pass.newlineCarry;
+    pass.newlineCarry = newline >> 63;
+    // A piece starts at nextCut if that comes before the group's first line
+    // start (or is in the group and the group has none) and is in the
+    // block: one compare on the chain from group to group, the rest of it
+    // computed aside.
+    std::size_t cutLimit = base + static_cast<std::size_t>(_tzcnt_u64(lineStarts));
+    if (LAST) cutLimit = std::min(cutLimit, length + 1);
+    const std::size_t nextCut = pass.nextCut;
+    const auto cut = static_cast<std::size_t>(nextCut < cutLimit);
+    const std::uint64_t pieceStart = lineStarts | (std::uint64_t{cut} << ((nextCut - base) % GROUP_BYTES));
+    scratch.pieceStarts[group] = pieceStart;
+    const std::size_t cutOrNot = nextCut + (MAX_PIECE_LENGTH & (0 - cut));
+    const std::size_t lastLineStart = base + 63 - static_cast<std::size_t>(_lzcnt_u64(lineStarts));
+    // No branch on whether a line starts, as unpredictable as the text.
+    const std::size_t anyLineStart = 0 - static_cast<std::size_t>(lineStarts != 0);
+    pass.nextCut = cutOrNot ^ ((cutOrNot ^ (lastLineStart + MAX_PIECE_LENGTH)) & anyLineStart);
+    // A line: a piece with a newline, or with a visible byte; a blank line:
+    // one with a newline and no visible byte.
+    const std::uint64_t behindEmpty = BehindEmptyPieces(pieceStart, visible, pass.carry);
+    const auto blank = static_cast<Count>(PopCount(behindEmpty & lineStarts));
+    pass.lines += static_cast<Count>(PopCount(newline)) + static_cast<Count>(cut) + blank -
+                  static_cast<Count>(PopCount(behindEmpty));
+    pass.blankLines += blank;
+}
+
 // The block in one pass over the groups, for a scan whose longest and
 // shortest line are as long and as short as a measured line can be, as they
 // soon are in a long text: no line needs measuring, so no list either. A
@@ -151,39 +196,14 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScr
                                                                         bool last, ScanCounts& counts) {
     const ClassMasks* masks = scratch.masks;
     const std::size_t groups = (length + GROUP_BYTES - 1) / GROUP_BYTES;
-    Count lines = 0;
-    Count blankLines = 0;
-    EmptyPieceCarry carry;
-    std::uint64_t newlineCarry = 1;     // the block's first byte starts a piece
-    std::size_t nextCut = GROUP_BYTES;  // 79 bytes behind the last piece start so far: none before the first group
-    // Up to the group that holds position length, where the next piece may start.
-    for (std::size_t group = 0; group <= length / GROUP_BYTES; ++group) {
-        const std::uint64_t newline = masks[group].newline;
-        const std::uint64_t visible = masks[group].visible;
-        const std::size_t base = group * GROUP_BYTES;
-        const std::uint64_t lineStarts = (newline << 1) | newlineCarry;
-        newlineCarry = newline >> 63;
-        // A piece starts at nextCut if that comes before the group's first
-        // line start (or is in the group and the group has none) and is in
-        // the block: one compare on the chain from group to group, the
-        // rest of it computed aside.
-        const std::size_t cutLimit = std::min(base + static_cast<std::size_t>(_tzcnt_u64(lineStarts)), length + 1);
-        const auto cut = static_cast<std::size_t>(nextCut < cutLimit);
-        const std::uint64_t pieceStart = lineStarts | (std::uint64_t{cut} << ((nextCut - base) % GROUP_BYTES));
-        scratch.pieceStarts[group] = pieceStart;
-        const std::size_t cutOrNot = nextCut + (MAX_PIECE_LENGTH & (0 - cut));
-        const std::size_t lastLineStart = base + 63 - static_cast<std::size_t>(_lzcnt_u64(lineStarts));
-        // No branch on whether a line starts, as unpredictable as the text.
-        const std::size_t anyLineStart = 0 - static_cast<std::size_t>(lineStarts != 0);
-        nextCut = cutOrNot ^ ((cutOrNot ^ (lastLineStart + MAX_PIECE_LENGTH)) & anyLineStart);
-        // A line: a piece with a newline, or with a visible byte; a blank
-        // line: one with a newline and no visible byte.
-        const std::uint64_t behindEmpty = BehindEmptyPieces(pieceStart, visible, carry);
-        const auto blank = static_cast<Count>(PopCount(behindEmpty & lineStarts));
-        lines += static_cast<Count>(PopCount(newline)) + static_cast<Count>(cut) + blank -
-                 static_cast<Count>(PopCount(behindEmpty));
-        blankLines += blank;
-    }
+    OnePass pass;
+    // Up to the group that holds position length, where the next piece may
+    // start: only there may a cut fall behind the block.
+    const std::size_t lastGroup = length / GROUP_BYTES;
+    for (std::size_t group = 0; group < lastGroup; ++group) TakeGroupInOnePass<false>(scratch, group, length, pass);
+    TakeGroupInOnePass<true>(scratch, lastGroup, length, pass);
+    Count lines = pass.lines;
+    const std::size_t nextCut = pass.nextCut;
     for (std::size_t group = length / GROUP_BYTES + 1; group < groups + 3; ++group) scratch.pieceStarts[group] = 0;
     // Every piece up to the last piece start is whole; the bytes behind it
     // are one more piece if they are the input's last, and a line if one of
@@ -196,7 +216,7 @@ TEXTFILECHECK_AVX512_LINES std::size_t CutPiecesCountingLinesUnmeasured(BlockScr
         start = length;
     }
     counts.lines += lines;
-    counts.blankLines += blankLines;
+    counts.blankLines += pass.blankLines;
     return start;
 }
 
