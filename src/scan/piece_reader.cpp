@@ -19,22 +19,27 @@ std::size_t ReadRange(PieceReader& reader, unsigned char* into, std::size_t want
     return got;
 }
 
-// Moves the kept bytes right in front of KEPT_ROOM and reads behind them.
+// Moves the kept bytes right in front of KEPT_ROOM and reads behind them:
+// READ_SIZE bytes of a file read by position, one block of a stream. fread
+// returns only once it has all it asked for (or at the end of the input, or
+// on an error), and a pipe's writer may pause: a block a call keeps the scan
+// as close behind the writer as it always was.
 void Refill(PieceReader& reader) {
     const std::size_t kept = reader.filled - reader.begin;
     std::memmove(reader.buffer + KEPT_ROOM - kept, reader.buffer + reader.begin, kept);
     reader.begin = KEPT_ROOM - kept;
     unsigned char* const into = reader.buffer + KEPT_ROOM;
+    std::size_t wanted = READ_SIZE;
     std::size_t got = 0;
     if (reader.stream != nullptr) {
-        // fread only returns short at the end of the input or on an error.
-        got = std::fread(into, 1, READ_SIZE, reader.stream);
+        wanted = READ_BLOCK_SIZE;
+        got = std::fread(into, 1, wanted, reader.stream);
         if (std::ferror(reader.stream)) reader.failed = true;
     } else {
-        got = ReadRange(reader, into, READ_SIZE);
+        got = ReadRange(reader, into, wanted);
     }
     reader.filled = KEPT_ROOM + got;
-    if (got < READ_SIZE) reader.drained = true;
+    if (got < wanted) reader.drained = true;
 }
 
 }  // namespace

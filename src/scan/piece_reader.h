@@ -1,9 +1,10 @@
 // Reads a stream in blocks and cuts each block into the pieces that
 // fgets(buffer, LINE_BUFFER_SIZE, stream) would deliver: up to and including
 // the first newline, at most LINE_BUFFER_SIZE - 1 bytes, NUL bytes included.
-// One read of READ_SIZE bytes, cut into blocks of READ_BLOCK_SIZE bytes each,
-// replaces one fgets call per piece. A block holds whole pieces; the bytes
-// behind its last piece boundary are kept and start the next block.
+// One read of a block of READ_BLOCK_SIZE bytes (of READ_SIZE bytes, cut into
+// such blocks, from a file read by position) replaces one fgets call per
+// piece. A block holds whole pieces; the bytes behind its last piece
+// boundary are kept and start the next block.
 #ifndef TEXTFILECHECK_SCAN_PIECE_READER_H
 #define TEXTFILECHECK_SCAN_PIECE_READER_H
 

@@ -170,11 +170,16 @@ void CompareWord(std::vector<std::string>& found, std::size_t slot, const std::s
 
 }  // namespace
 
-std::vector<std::string> PiecesOfReader(std::FILE* stream) {
+std::vector<std::string> PiecesOfReader(std::FILE* stream, bool byPosition) {
     const std::unique_ptr<PieceReader> reader(new PieceReader);
     const std::unique_ptr<ClassMasks[]> masks(new ClassMasks[BLOCK_GROUPS]);
     const std::unique_ptr<std::uint16_t[]> ends(new std::uint16_t[BLOCK_CAPACITY]);
-    StartPieceReader(*reader, stream);
+    PositionalFile file{-1};
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    if (!byPosition) StartPieceReader(*reader, stream);
+    else if (OpenPositionalReads(stream, &file, &begin, &end)) StartRangeReader(*reader, file, begin, end);
+    else return {"not a file that can be read by position"};
     std::vector<std::string> pieces;
     while (const std::size_t length = ReadBlock(*reader)) {
         ClassifyBlockPortable(BlockBytes(*reader), (length + GROUP_BYTES - 1) / GROUP_BYTES, masks.get());

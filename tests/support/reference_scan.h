@@ -34,8 +34,11 @@ std::vector<std::string> DifferencesFromReference(const TextStatistics& scanned,
 
 // The pieces the library's block reader and piece cutter deliver for stream,
 // read to its end: blocks cut by the reference classifier's newline masks.
-// The reference for them is fgets(buffer, 80, stream).
-std::vector<std::string> PiecesOfReader(std::FILE* stream);
+// The reference for them is fgets(buffer, 80, stream). byPosition: the
+// stream's file read by position from where the stream stands, as the scan
+// reads a regular file, in reads of several blocks; else the stream read
+// with fread, a block a read.
+std::vector<std::string> PiecesOfReader(std::FILE* stream, bool byPosition);
 
 // Every figure, word entry and ranking slot in which two scanned records
 // differ, one line each.
