@@ -54,7 +54,7 @@ struct InputStream {
 void CheckPiecesMatchFgets(const std::vector<char>& bytes) {
     InputStream ours(bytes);
     InputStream theirs(bytes);
-    const std::vector<std::string> pieces = textfilecheck::testing::PiecesOfReader(ours.stream);
+    const std::vector<std::string> pieces = textfilecheck::testing::PiecesOfReader(ours.stream, false);
     char line[LINE_BUFFER_SIZE];
     for (std::size_t piece = 0;; ++piece) {
         const long before = std::ftell(theirs.stream);
