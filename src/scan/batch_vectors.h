@@ -60,17 +60,13 @@ using TextVector = std::uint64_t __attribute__((vector_size(32)));
 struct TextsAsVectors {
     static constexpr bool SETS_MIXED_RUNS_APART = false;
     static TEXTFILECHECK_INLINE void Cut(const unsigned char* word, std::size_t length, BatchedWord& into) {
-        CutAt(word, KEEP_VECTORS[length].bytes, into);
-    }
-    // Cut with the row of KEEP_VECTORS for the word's length at keep.
-    static TEXTFILECHECK_INLINE void CutAt(const unsigned char* word, const unsigned char* keep, BatchedWord& into) {
         static_assert(BLOCK_SLACK >= 32, "32 bytes may be loaded from the last byte of a block");
         static_assert(sizeof(TextVector) == sizeof(BatchedWord), "a vector holds a batched word");
         constexpr std::uint64_t LOWER_CASE_BITS = 0x2020202020202020u;
         TextVector raw;
         std::memcpy(&raw, word, sizeof raw);
         TextVector kept;
-        std::memcpy(&kept, keep, sizeof kept);
+        std::memcpy(&kept, KEEP_VECTORS[length].bytes, sizeof kept);
         const TextVector stored = (raw | LOWER_CASE_BITS) & kept;
         std::memcpy(&into, &stored, sizeof into);
     }
