@@ -17,6 +17,13 @@ and one count:
                and against bench/read_floor.c, as many threads as processors
                that only read their shares of BIG by position, and that also
                count its bytes by value (no target: the floors of the scan)
+  processors   the program with TEXTFILECHECK_THREADS=1 on TEXT and
+               `cat BIG > /dev/null`, both pinned to each processor in turn
+               (no target: how far the processors' speeds differ at the
+               time, which decides both sides of the read comparison; a
+               virtual machine's processors share their cores with other
+               work); then what the default threads would take on BIG if
+               every processor gave the scan its own speed measured here
   batch        `textfilecheck -q -d DIR -j JOBS` over COUNT small files
                against bench/report_floor.c, which only creates and writes
                COUNT files of the reports' mean size in one folder on JOBS
@@ -41,7 +48,7 @@ Options:
   --files COUNT  small files, each 1 to 20 KB cut from TEXT in order with
                  sizes from a fixed seed (default 20000)
   --big-bytes N  BIG is TEXT repeated to at least N bytes (default 10^9)
-  --only NAMES   a comma-separated subset of the six names above
+  --only NAMES   a comma-separated subset of the seven names above
   --before OLD   also time the build OLD against BINARY, both on one thread
                  pinned to --cpu, pair by pair (the target: no slower)
   TEXT           the text (default: 100 MB made once by bench/make_text.py)
@@ -74,7 +81,7 @@ from cut_files import cut_files
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(SCRIPT_DIR)
 CACHE = os.path.join(os.environ.get("TMPDIR", "/tmp"), "textfilecheck-bench")
-NAMES = ("one-thread", "threads", "read", "batch", "summary", "instructions")
+NAMES = ("one-thread", "threads", "read", "processors", "batch", "summary", "instructions")
 
 
 def fail(message, status=3):
@@ -255,6 +262,40 @@ def count_instructions(programs, text, report):
     sys.stdout.flush()
 
 
+def processor_spread(binary, text, big, report, runs):
+    """Times the program on one thread on text, and cat on big, pinned to
+    each processor in turn, and prints each processor's medians, the spread
+    of each, and the wall time that the scan's rates promise for all
+    processors at once on big."""
+    processors = sorted(os.sched_getaffinity(0))
+    scan_times, cat_times = {}, {}
+    for cpu in processors:
+        scan = Command([binary, text, report], env={"TEXTFILECHECK_THREADS": "1"}, cpu=cpu)
+        cat = Command(["cat", big], stdout="/dev/null", cpu=cpu)
+        scan.run()
+        cat.run()
+        scans, cats = [], []
+        for _ in range(runs):
+            scans.append(scan.run()[0])
+            cats.append(cat.run()[0])
+        scan_times[cpu], cat_times[cpu] = statistics.median(scans), statistics.median(cats)
+    print("== each processor alone: one thread on TEXT, and cat BIG > /dev/null, pinned (medians of %d)" % runs)
+    for cpu in processors:
+        print("  processor %2d: one thread %.4f s, cat %.4f s" % (cpu, scan_times[cpu], cat_times[cpu]))
+    for name, times in (("one thread", scan_times), ("cat", cat_times)):
+        fastest, slowest = min(times, key=times.get), max(times, key=times.get)
+        print("  %s: fastest %.4f s (processor %d), median %.4f s, slowest %.4f s (processor %d): spread %.2f"
+              % (name, times[fastest], fastest, statistics.median(times.values()), times[slowest], slowest,
+                 times[slowest] / times[fastest]))
+    # Each processor scans at its own rate, in texts per second; the threads
+    # share BIG's chunks as they come, so together they go at the sum.
+    texts = os.path.getsize(big) / os.path.getsize(text)
+    promised = texts / sum(1 / seconds for seconds in scan_times.values())
+    print("  the default threads on BIG at these rates, with no cost of their own: %.4f s, "
+          "%.3f of cat on the median processor" % (promised, promised / statistics.median(cat_times.values())))
+    sys.stdout.flush()
+
+
 def warm(path):
     with open(path, "rb") as f:
         while f.read(1 << 24):
@@ -323,6 +364,10 @@ def main():
             compare("default threads on BIG against %s threads reading and counting their bytes" % threads,
                     Command([binary, big, report]),
                     Command([read_floor, "--histogram", big, threads], stdout="/dev/null"), args.runs, None)
+        if "processors" in only:
+            big = big_file(text, args.big_bytes)
+            warm(big)
+            processor_spread(binary, text, big, report, max(3, min(args.runs, 5)))
         if "batch" in only or "summary" in only:
             inputs, names, total = small_files(text, args.files)
             for name in names:
