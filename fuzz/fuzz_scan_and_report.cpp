@@ -2,9 +2,10 @@
 // report, as one run of TextFileCheck does it but on memory streams. After
 // every input it checks that the pieces are those fgets(buffer, 80, stream)
 // delivers, that the record equals the reference scan's
-// (tests/support/reference_scan.h) and to that of the scan in segments on
-// several threads and to that of the scan that counts by byte pairs, and
-// satisfies its identities, and that the report has its
+// (tests/support/reference_scan.h), that of every scanner record this
+// processor runs, that of the scan in segments on several threads (with a
+// record chosen by the input's size) and that of the scan that counts by
+// byte pairs, and satisfies its identities, and that the report has its
 // fixed frame; the first input that breaks any of it aborts
 // the run, and libFuzzer keeps it as a crash file.
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "report/report_writer.h"
 #include "scan/piece_reader.h"
+#include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
 #include "support/reference_scan.h"
@@ -98,11 +100,27 @@ void CheckScanWithSettingsMatches(const std::vector<char>& bytes, const textfile
     if (!differences.empty()) Fail(bytes.size(), differences);
 }
 
+// In one pass with each scanner record this processor runs, from the
+// portable one to the fastest.
+void CheckEveryRecordMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
+    const textfilecheck::Scanner* records[textfilecheck::MAX_SCANNERS];
+    const std::size_t count = textfilecheck::RunnableScanners(records);
+    for (std::size_t record = 0; record < count; ++record) {
+        textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+        settings.threads = 1;
+        settings.scanner = records[record];
+        CheckScanWithSettingsMatches(bytes, settings, onePass);
+    }
+}
+
 // On several threads (2 to 7, shares of any size): the table filled from
 // the start in steps of 1 to 97 bytes and the rest in chunks, or for every
-// third size in two passes over segments.
+// third size in two passes over segments; each size takes the scanner
+// record at its place in turn.
 void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
     textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
+    const textfilecheck::Scanner* records[textfilecheck::MAX_SCANNERS];
+    settings.scanner = records[bytes.size() % textfilecheck::RunnableScanners(records)];
     settings.threads = static_cast<unsigned>(2 + bytes.size() % 6);
     settings.minimumSegment = 1;
     settings.chunkBytes = 1 + bytes.size() % 97;
@@ -148,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!textfilecheck::ScanText(input.stream, *stats, *workspace) || std::ferror(input.stream)) std::abort();
     }
     CheckScanMatchesReference(bytes, *stats);
+    CheckEveryRecordMatches(bytes, *stats);
     CheckSegmentedScanMatches(bytes, *stats);
     CheckPairScanMatches(bytes, *stats);
     const std::vector<std::string> record = textfilecheck::testing::FinishedRecordViolations(*stats, size);
