@@ -50,6 +50,17 @@ def empty_temporary_folder(tmp_path, monkeypatch):
     return folder
 
 
+@pytest.fixture
+def interrupts_raise():
+    """SIGINT raising KeyboardInterrupt, as in a program started from a
+    terminal, for the tests that send it. A process started in the
+    background by a shell without job control inherits SIGINT ignored, and
+    Python then leaves it so: the interrupts would never come."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 def interrupt_after(seconds):
     timer = threading.Timer(seconds, os.kill, (os.getpid(), signal.SIGINT))
     timer.start()
@@ -58,7 +69,7 @@ def interrupt_after(seconds):
 
 @pytest.mark.parametrize("with_report", [False, True], ids=["no report", "report"])
 def test_an_interrupt_during_a_call_reaches_the_caller_and_leaves_nothing(
-    big_text, workdir, tea_report, empty_temporary_folder, with_report
+    big_text, workdir, tea_report, empty_temporary_folder, interrupts_raise, with_report
 ):
     path, duration = big_text
     analyze("tea.txt", "r.report")
@@ -79,7 +90,7 @@ def test_an_interrupt_during_a_call_reaches_the_caller_and_leaves_nothing(
     assert (workdir / "r.report").read_bytes() == tea_report
 
 
-def test_interrupts_at_any_moment_of_small_calls(workdir, empty_temporary_folder):
+def test_interrupts_at_any_moment_of_small_calls(workdir, empty_temporary_folder, interrupts_raise):
     # Interrupts that fall anywhere in a call, in the package's own code as
     # well as in the analysis: each reaches the caller, and none leaves a
     # descriptor changed or a file behind.
