@@ -137,7 +137,8 @@ class Command:
 def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
     """Times a and b in turn and prints the figures of the pair. The ratio is
     A's time over B's, or B's over A's where a higher ratio is the better
-    one (files per second of A over those of B)."""
+    one (files per second of A over those of B). Returns the ratio of the
+    medians and A's median."""
     a.run()
     b.run()
     runs_a, runs_b = [], []
@@ -170,7 +171,7 @@ def compare(title, a, b, runs, target, higher_is_better=False, per_second=None):
         print("  target: %s %s %.3f: %s" % (what, ">=" if higher_is_better else "<=", target,
                                           "met" if met else "NOT met"))
     sys.stdout.flush()
-    return of_medians
+    return of_medians, med_a
 
 
 def default_text():
@@ -262,11 +263,13 @@ def count_instructions(programs, text, report):
     sys.stdout.flush()
 
 
-def processor_spread(binary, text, big, report, runs):
+def processor_spread(binary, text, big, report, runs, scan_on_big):
     """Times the program on one thread on text, and cat on big, pinned to
     each processor in turn, and prints each processor's medians, the spread
     of each, and the wall time that the scan's rates promise for all
-    processors at once on big."""
+    processors at once on big; with scan_on_big, the median of the default
+    threads on big in the read comparison, also that against cat on the
+    fastest and on the median processor."""
     processors = sorted(os.sched_getaffinity(0))
     scan_times, cat_times = {}, {}
     for cpu in processors:
@@ -291,8 +294,13 @@ def processor_spread(binary, text, big, report, runs):
     # share BIG's chunks as they come, so together they go at the sum.
     texts = os.path.getsize(big) / os.path.getsize(text)
     promised = texts / sum(1 / seconds for seconds in scan_times.values())
+    median_cat = statistics.median(cat_times.values())
     print("  the default threads on BIG at these rates, with no cost of their own: %.4f s, "
-          "%.3f of cat on the median processor" % (promised, promised / statistics.median(cat_times.values())))
+          "%.3f of cat on the median processor" % (promised, promised / median_cat))
+    if scan_on_big is not None:
+        print("  the default threads on BIG in the read comparison: %.4f s, %.3f of cat on the fastest processor, "
+              "%.3f of cat on the median one" % (scan_on_big, scan_on_big / min(cat_times.values()),
+                                                 scan_on_big / median_cat))
     sys.stdout.flush()
 
 
@@ -347,12 +355,13 @@ def main():
         if "threads" in only:
             compare("default threads against wc on one processor",
                     Command([binary, text, report]), wc_text, args.runs, 0.035)
+        scan_on_big = None
         if "read" in only:
             big = big_file(text, args.big_bytes)
             warm(big)
             print("BIG: %s (%d bytes)" % (big, os.path.getsize(big)))
-            compare("default threads on BIG against reading it",
-                    Command([binary, big, report]), Command(["cat", big], stdout="/dev/null"), args.runs, 1.25)
+            _, scan_on_big = compare("default threads on BIG against reading it", Command([binary, big, report]),
+                                     Command(["cat", big], stdout="/dev/null"), args.runs, 1.25)
             # The floor of a scan on as many threads: each reads its share by
             # position, and counts its bytes by value in the second.
             read_floor = os.path.join(work, "read_floor")
@@ -367,7 +376,7 @@ def main():
         if "processors" in only:
             big = big_file(text, args.big_bytes)
             warm(big)
-            processor_spread(binary, text, big, report, max(3, min(args.runs, 5)))
+            processor_spread(binary, text, big, report, max(3, min(args.runs, 5)), scan_on_big)
         if "batch" in only or "summary" in only:
             inputs, names, total = small_files(text, args.files)
             for name in names:

@@ -120,7 +120,8 @@ void CheckEveryRecordMatches(const std::vector<char>& bytes, const textfilecheck
 void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
     textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
     const textfilecheck::Scanner* records[textfilecheck::MAX_SCANNERS];
-    settings.scanner = records[bytes.size() % textfilecheck::RunnableScanners(records)];
+    const std::size_t count = textfilecheck::RunnableScanners(records);
+    settings.scanner = records[bytes.size() % count];
     settings.threads = static_cast<unsigned>(2 + bytes.size() % 6);
     settings.minimumSegment = 1;
     settings.chunkBytes = 1 + bytes.size() % 97;
