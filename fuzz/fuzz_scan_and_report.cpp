@@ -19,10 +19,10 @@
 
 #include "report/report_writer.h"
 #include "scan/piece_reader.h"
-#include "scan/scanner_table.h"
 #include "scan/text_scanner.h"
 #include "support/finished_scan_checks.h"
 #include "support/reference_scan.h"
+#include "support/scan_helpers.h"
 #include "text_statistics.h"
 
 namespace {
@@ -103,12 +103,10 @@ void CheckScanWithSettingsMatches(const std::vector<char>& bytes, const textfile
 // In one pass with each scanner record this processor runs, from the
 // portable one to the fastest.
 void CheckEveryRecordMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
-    const textfilecheck::Scanner* records[textfilecheck::MAX_SCANNERS];
-    const std::size_t count = textfilecheck::RunnableScanners(records);
-    for (std::size_t record = 0; record < count; ++record) {
+    for (const textfilecheck::Scanner* record : textfilecheck::testing::RunnableScannerList()) {
         textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
         settings.threads = 1;
-        settings.scanner = records[record];
+        settings.scanner = record;
         CheckScanWithSettingsMatches(bytes, settings, onePass);
     }
 }
@@ -119,9 +117,8 @@ void CheckEveryRecordMatches(const std::vector<char>& bytes, const textfilecheck
 // record at its place in turn.
 void CheckSegmentedScanMatches(const std::vector<char>& bytes, const textfilecheck::TextStatistics& onePass) {
     textfilecheck::ScanSettings settings = textfilecheck::DefaultScanSettings();
-    const textfilecheck::Scanner* records[textfilecheck::MAX_SCANNERS];
-    const std::size_t count = textfilecheck::RunnableScanners(records);
-    settings.scanner = records[bytes.size() % count];
+    const std::vector<const textfilecheck::Scanner*> records = textfilecheck::testing::RunnableScannerList();
+    settings.scanner = records[bytes.size() % records.size()];
     settings.threads = static_cast<unsigned>(2 + bytes.size() % 6);
     settings.minimumSegment = 1;
     settings.chunkBytes = 1 + bytes.size() % 97;
